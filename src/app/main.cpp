@@ -1,0 +1,27 @@
+// kamra: reads an enciphered room description, breaks its substitution with
+// the words known to stand in it, and names the direction of the passage.
+
+#include "app/banner.h"
+#include "console/messages.h"
+#include "console/output.h"
+#include "console/terminal.h"
+#include "decipher/crib_solver.h"
+#include "decipher/direction_finder.h"
+#include "input/description_reader.h"
+#include "input/word_table.h"
+
+// Arguments are ignored: the program has nothing to configure.
+int main() {
+  StartConsole();
+  ClearScreen();
+  ShowBanner();
+  AskFileName();
+  ReadDescription();
+  NormaliseSpaces();
+  SplitWords();
+  ApplyCribRules();
+  FindDirection();
+  ShowVerdict();
+  WaitForEnter();
+  EndProgram();
+}

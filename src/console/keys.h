@@ -1,0 +1,38 @@
+// Turns the bytes that a keyboard sends into keys, by the ECMA-48 grammar of
+// escape and control sequences. It is a pure function of the waiting bytes and
+// of the time since the last of them arrived, so it never has to wait itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the
+// Escape key.
+inline constexpr std::int64_t EscapeWaitMs = 50;
+
+// Byte: one ordinary key, given as its byte. Special: a cursor or function key,
+// which the program sees as a null byte followed by `code`.
+enum class KeyKind : std::uint8_t { Byte, Special };
+
+struct Key {
+  KeyKind kind;
+  std::uint8_t code;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+inline constexpr std::uint8_t EnterByte = 13;
+inline constexpr std::uint8_t LineFeedByte = 10;
+inline constexpr std::uint8_t BackspaceByte = 8;
+inline constexpr std::uint8_t EscapeByte = 27;
+
+struct KeyScan {
+  bool complete;          // false: the bytes so far may still grow into a sequence
+  std::size_t consumed;   // bytes of `pending` that make up the key
+  Key key;
+};
+
+// Looks at the bytes waiting to be read. `msSinceLastByte` is the time since
+// the newest of them arrived; a sequence left unfinished for EscapeWaitMs or
+// more is cut off where it stands. Pass EscapeWaitMs when no more input can come.
+KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastByte);

@@ -1,0 +1,19 @@
+// All output goes through one buffer that reaches standard output before every
+// read of input and before every exit.
+#pragma once
+
+#include <string_view>
+
+// The two colours of the classic text palette that the program uses.
+enum class Colour { Red = 4, LightGray = 7 };
+
+void WriteText(std::string_view text);
+void LineBreak();
+void SetColour(Colour colour);
+void ClearScreen();
+
+// Sends the terminal back to its default rendition, which is LightGray.
+void ResetRendition();
+
+// Writes the whole buffer out, retrying interrupted and partial writes.
+void FlushOutput();

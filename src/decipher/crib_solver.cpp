@@ -1,0 +1,80 @@
+#include "decipher/crib_solver.h"
+
+#include <algorithm>
+
+#include "console/messages.h"
+#include "decipher/key_table.h"
+#include "input/word_table.h"
+
+bool cribFound = false;
+
+namespace {
+
+constexpr bool InWord(int position, const CribRule& rule) {
+  return position >= 0 && position <= rule.cribLength;
+}
+
+// Every position a rule names lies inside its word (0 marks an unused place).
+constexpr bool PositionsInWord(const CribRule& rule) {
+  bool inside = true;
+  for (const EqualPair& pair : rule.equalPairs) {
+    inside = inside && InWord(pair.first, rule) && InWord(pair.second, rule);
+  }
+  for (const KeyTest& test : rule.keyTests) inside = inside && InWord(test.position, rule);
+  for (const KeyAssignment& assignment : rule.keyAssignments) {
+    inside = inside && InWord(assignment.position, rule);
+  }
+  return inside;
+}
+static_assert(std::all_of(CribRules.begin(), CribRules.end(), PositionsInWord));
+
+// Positions count the bytes of a word from 1.
+char ByteAt(std::string_view word, int position) { return word.at(position - 1); }
+
+bool PatternFits(const CribRule& rule, std::string_view word) {
+  for (const EqualPair& pair : rule.equalPairs) {
+    if (pair.first != 0 && ByteAt(word, pair.first) != ByteAt(word, pair.second)) return false;
+  }
+  return true;
+}
+
+bool KeyFits(const CribRule& rule, std::string_view word) {
+  for (const KeyTest& test : rule.keyTests) {
+    if (test.position != 0 && KeyIs(ByteAt(word, test.position), test.plain) != test.expected) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Assign(const CribRule& rule, std::string_view word) {
+  for (const KeyAssignment& assignment : rule.keyAssignments) {
+    if (assignment.position != 0) SetKey(ByteAt(word, assignment.position), assignment.plain);
+  }
+}
+
+void ApplyRule(const CribRule& rule) {
+  cribFound = false;
+  for (int slot = 1; slot <= WordSlotCount; ++slot) {
+    const WordEntry& entry = WordTable.Slot(slot);
+    if (entry.wordLength != static_cast<std::uint64_t>(rule.cribLength)) continue;
+    if (!PatternFits(rule, entry.cipherWord) || !KeyFits(rule, entry.cipherWord)) continue;
+    Assign(rule, entry.cipherWord);
+    cribFound = true;
+  }
+}
+
+}  // namespace
+
+int SolveCribs() {
+  ClearKey();
+  for (std::size_t rule = 0; rule < CribRules.size(); ++rule) {
+    ApplyRule(CribRules.at(rule));
+    if (!cribFound) return static_cast<int>(rule) + 1;
+  }
+  return 0;
+}
+
+void ApplyCribRules() {
+  if (SolveCribs() != 0) FatalError("nincs megoldas.");
+}

@@ -1,0 +1,34 @@
+#include "decipher/direction_finder.h"
+
+#include <algorithm>
+
+#include "decipher/key_table.h"
+#include "input/word_table.h"
+
+std::string Direction;
+
+namespace {
+
+// Each rule is its direction word's length and first two letters.
+constexpr bool RuleMatchesItsWord(const DirectionRule& rule) {
+  return rule.directionWord.size() == static_cast<std::size_t>(rule.directionLength) &&
+         rule.directionWord[0] == rule.firstLetter && rule.directionWord[1] == rule.secondLetter;
+}
+static_assert(std::all_of(DirectionRules.begin(), DirectionRules.end(), RuleMatchesItsWord));
+
+bool Fits(const DirectionRule& rule, const WordEntry& entry) {
+  return entry.wordLength == static_cast<std::uint64_t>(rule.directionLength) &&
+         KeyIs(entry.cipherWord[0], rule.firstLetter) &&
+         KeyIs(entry.cipherWord[1], rule.secondLetter);
+}
+
+}  // namespace
+
+void FindDirection() {
+  Direction = "nincs";
+  for (const DirectionRule& rule : DirectionRules) {
+    for (int slot = 1; slot <= WordSlotCount; ++slot) {
+      if (Fits(rule, WordTable.Slot(slot))) Direction = rule.directionWord;
+    }
+  }
+}

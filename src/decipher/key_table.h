@@ -1,0 +1,25 @@
+// The substitution key: for each cipher character, the plain character it
+// stands for, or the null character while nothing is known.
+#pragma once
+
+#include <array>
+
+struct KeyEntries {
+  std::array<char, 26> lowerKey{};  // cipher 'a' to 'z'
+  std::array<char, 26> upperKey{};  // cipher 'A' to 'Z'
+  char commaKey = '\0';
+  char periodKey = '\0';
+};
+
+extern KeyEntries KeyTable;
+
+void ClearKey();
+
+// Records that `cipher` stands for `plain`, replacing what it held. A cipher
+// byte that has no entry (digits, other punctuation, control and high bytes)
+// is ignored.
+void SetKey(char cipher, char plain);
+
+// True exactly when the entry of `cipher` holds `plain`; false for a cipher
+// byte that has no entry.
+bool KeyIs(char cipher, char plain);
