@@ -1,9 +1,9 @@
 #include "console/keyboard.h"
 
-#include <cerrno>
-#include <ctime>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <ctime>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +26,9 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::span<const std::uint8_t> Pending() { return {buffer.data() + start, end - start}; }
+std::span<const std::uint8_t> Pending() {
+  return {buffer.data() + start, end - start};
+}
 
 void Compact() {
   if (start == 0) return;
@@ -40,7 +42,9 @@ void Compact() {
 void FillInput(int timeoutMs, std::size_t limit) {
   FlushOutput();
   Compact();
-  struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+  struct pollfd ready {
+    STDIN_FILENO, POLLIN, 0
+  };
   int polled = 0;
   while ((polled = poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
   }

@@ -8,11 +8,21 @@ constexpr std::uint8_t DeleteByte = 127;
 // Code of a sequence that names no key the program knows.
 constexpr std::uint8_t UnknownKey = 0;
 
-bool IsParameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
-bool IsIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
-bool IsCsiFinal(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
-bool IsEscapeFinal(std::uint8_t b) { return b >= 0x30 && b <= 0x7E; }
-bool IsGraphic(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+bool IsParameter(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool IsIntermediate(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool IsCsiFinal(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+bool IsEscapeFinal(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x7E;
+}
+bool IsGraphic(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x7E;
+}
 
 struct FinalCode {
   std::uint8_t finalByte;
@@ -22,8 +32,8 @@ struct FinalCode {
 // The classic PC scan codes of the cursor keys, by the final byte of their
 // CSI or SS3 sequence.
 constexpr FinalCode CursorKeys[] = {
-    {'A', 72}, {'B', 80}, {'C', 77}, {'D', 75}, {'H', 71}, {'F', 79},
-    {'P', 59}, {'Q', 60}, {'R', 61}, {'S', 62},
+    {'A', 72}, {'B', 80}, {'C', 77}, {'D', 75}, {'H', 71},
+    {'F', 79}, {'P', 59}, {'Q', 60}, {'R', 61}, {'S', 62},
 };
 
 struct NumberCode {
@@ -33,14 +43,15 @@ struct NumberCode {
 
 // Keys sent as CSI number ~.
 constexpr NumberCode TildeKeys[] = {
-    {1, 71},  {2, 82},  {3, 83},  {4, 79},  {5, 73},  {6, 81},  {7, 71},  {8, 79},
-    {11, 59}, {12, 60}, {13, 61}, {14, 62}, {15, 63}, {17, 64}, {18, 65}, {19, 66},
-    {20, 67}, {21, 68}, {23, 133}, {24, 134},
+    {1, 71},  {2, 82},  {3, 83},  {4, 79},  {5, 73},   {6, 81},   {7, 71},
+    {8, 79},  {11, 59}, {12, 60}, {13, 61}, {14, 62},  {15, 63},  {17, 64},
+    {18, 65}, {19, 66}, {20, 67}, {21, 68}, {23, 133}, {24, 134},
 };
 
 std::uint8_t CursorCode(std::uint8_t finalByte) {
-  const auto* found = std::find_if(std::begin(CursorKeys), std::end(CursorKeys),
-                                   [&](const FinalCode& row) { return row.finalByte == finalByte; });
+  const auto* found =
+      std::find_if(std::begin(CursorKeys), std::end(CursorKeys),
+                   [&](const FinalCode& row) { return row.finalByte == finalByte; });
   return found == std::end(CursorKeys) ? UnknownKey : found->code;
 }
 
@@ -78,9 +89,8 @@ KeyScan ScanCsi(std::span<const std::uint8_t> pending, bool timedOut) {
   // A byte that breaks the grammar ends the sequence and is read as a key of its own.
   if (!IsCsiFinal(pending[i])) return Special(i, UnknownKey);
   const std::uint8_t finalByte = pending[i];
-  const std::uint8_t code = finalByte == '~'
-                                ? TildeCode(pending.subspan(2, parametersEnd - 2))
-                                : CursorCode(finalByte);
+  const std::uint8_t code =
+      finalByte == '~' ? TildeCode(pending.subspan(2, parametersEnd - 2)) : CursorCode(finalByte);
   return Special(i + 1, code);
 }
 

@@ -27,8 +27,8 @@ inline constexpr std::uint8_t BackspaceByte = 8;
 inline constexpr std::uint8_t EscapeByte = 27;
 
 struct KeyScan {
-  bool complete;          // false: the bytes so far may still grow into a sequence
-  std::size_t consumed;   // bytes of `pending` that make up the key
+  bool complete;         // false: the bytes so far may still grow into a sequence
+  std::size_t consumed;  // bytes of `pending` that make up the key
   Key key;
 };
 

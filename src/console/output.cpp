@@ -1,9 +1,9 @@
 #include "console/output.h"
 
-#include <cerrno>
 #include <poll.h>
-#include <string>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
 
 #include "console/terminal.h"
 
@@ -23,7 +23,9 @@ void WriteControl(std::string_view sequence) {
 
 // Waits until a non-blocking standard output can take more bytes.
 bool WaitUntilWritable() {
-  struct pollfd ready {STDOUT_FILENO, POLLOUT, 0};
+  struct pollfd ready {
+    STDOUT_FILENO, POLLOUT, 0
+  };
   while (poll(&ready, 1, -1) < 0) {
     if (errno != EINTR) return false;
   }
@@ -32,9 +34,13 @@ bool WaitUntilWritable() {
 
 }  // namespace
 
-void WriteText(std::string_view text) { pending.append(text); }
+void WriteText(std::string_view text) {
+  pending.append(text);
+}
 
-void LineBreak() { pending.append(OutputIsTerminal() ? "\r\n" : "\n"); }
+void LineBreak() {
+  pending.append(OutputIsTerminal() ? "\r\n" : "\n");
+}
 
 void SetColour(Colour colour) {
   if (colour == currentColour) return;

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "console/output.h"
 
@@ -113,7 +113,15 @@ void EndProgram() {
   std::exit(0);
 }
 
-bool OutputIsTerminal() { return outputIsTerminal; }
-bool InputIsTerminal() { return inputIsTerminal; }
-bool EchoTyping() { return sameTerminal; }
-bool InputIsCookedTerminal() { return inputIsTerminal && !(sameTerminal && modeSwitched != 0); }
+bool OutputIsTerminal() {
+  return outputIsTerminal;
+}
+bool InputIsTerminal() {
+  return inputIsTerminal;
+}
+bool EchoTyping() {
+  return sameTerminal;
+}
+bool InputIsCookedTerminal() {
+  return inputIsTerminal && !(sameTerminal && modeSwitched != 0);
+}

@@ -29,7 +29,9 @@ constexpr bool PositionsInWord(const CribRule& rule) {
 static_assert(std::all_of(CribRules.begin(), CribRules.end(), PositionsInWord));
 
 // Positions count the bytes of a word from 1.
-char ByteAt(std::string_view word, int position) { return word.at(position - 1); }
+char ByteAt(std::string_view word, int position) {
+  return word.at(position - 1);
+}
 
 bool PatternFits(const CribRule& rule, std::string_view word) {
   for (const EqualPair& pair : rule.equalPairs) {

@@ -33,22 +33,24 @@ inline constexpr bool Is = true;
 inline constexpr bool IsNot = false;
 
 // Each rule learns letters that later rules test, so the order is part of the result.
+// clang-format off
 inline constexpr std::array<CribRule, 13> CribRules{{
-    // cribWord    length  equalPairs                  keyTests                    keyAssignments
-    {"A",          1,      {},                         {},                         {{{1, 'A'}}}},
-    {"fele",       4,      {{{2, 4}}},                 {},                         {{{1, 'f'}, {2, 'e'}, {3, 'l'}}}},
-    {"innen.",     6,      {{{2, 3}, {2, 5}, {3, 5}}}, {},                         {{{1, 'i'}, {2, 'n'}, {6, '.'}}}},
-    {"vezet.",     6,      {{{2, 4}}},                 {{{2, 'e', Is}, {4, 'e', Is}}},       {{{1, 'v'}, {3, 'z'}, {5, 't'}}}},
-    {"valami",     6,      {{{2, 4}}},                 {{{2, 'e', IsNot}, {4, 'e', IsNot}}}, {{{2, 'a'}, {5, 'm'}}}},
-    {"titkos",     6,      {{{1, 3}}},                 {},                         {{{4, 'k'}, {5, 'o'}, {6, 's'}}}},
-    {"padlora",    7,      {{{2, 7}}},                 {},                         {{{1, 'p'}, {3, 'd'}, {6, 'r'}}}},
-    {"nyilas,",    7,      {},                         {{{1, 'n', Is}}},           {{{2, 'y'}, {7, ','}}}},
-    {"elozohoz",   8,      {{{3, 5}, {3, 7}, {5, 7}}}, {},                         {{{6, 'h'}}}},
-    {"egyetlen",   8,      {},                         {{{3, 'y', Is}}},           {{{2, 'g'}}}},
-    {"ut",         2,      {},                         {{{2, 't', Is}}},           {{{1, 'u'}}}},
-    {"jarat",      5,      {},                         {{{2, 'a', Is}, {3, 'r', Is}}},       {{{1, 'j'}}}},
-    {"szobaban",   8,      {},                         {{{1, 's', Is}, {2, 'z', Is}}},       {{{4, 'b'}}}},
+    // cribWord  length equalPairs                  keyTests                              keyAssignments
+    {"A",        1,     {},                         {},                                   {{{1, 'A'}}}},
+    {"fele",     4,     {{{2, 4}}},                 {},                                   {{{1, 'f'}, {2, 'e'}, {3, 'l'}}}},
+    {"innen.",   6,     {{{2, 3}, {2, 5}, {3, 5}}}, {},                                   {{{1, 'i'}, {2, 'n'}, {6, '.'}}}},
+    {"vezet.",   6,     {{{2, 4}}},                 {{{2, 'e', Is}, {4, 'e', Is}}},       {{{1, 'v'}, {3, 'z'}, {5, 't'}}}},
+    {"valami",   6,     {{{2, 4}}},                 {{{2, 'e', IsNot}, {4, 'e', IsNot}}}, {{{2, 'a'}, {5, 'm'}}}},
+    {"titkos",   6,     {{{1, 3}}},                 {},                                   {{{4, 'k'}, {5, 'o'}, {6, 's'}}}},
+    {"padlora",  7,     {{{2, 7}}},                 {},                                   {{{1, 'p'}, {3, 'd'}, {6, 'r'}}}},
+    {"nyilas,",  7,     {},                         {{{1, 'n', Is}}},                     {{{2, 'y'}, {7, ','}}}},
+    {"elozohoz", 8,     {{{3, 5}, {3, 7}, {5, 7}}}, {},                                   {{{6, 'h'}}}},
+    {"egyetlen", 8,     {},                         {{{3, 'y', Is}}},                     {{{2, 'g'}}}},
+    {"ut",       2,     {},                         {{{2, 't', Is}}},                     {{{1, 'u'}}}},
+    {"jarat",    5,     {},                         {{{2, 'a', Is}, {3, 'r', Is}}},       {{{1, 'j'}}}},
+    {"szobaban", 8,     {},                         {{{1, 's', Is}, {2, 'z', Is}}},       {{{4, 'b'}}}},
 }};
+// clang-format on
 
 // True while the rule being applied has matched at least one word slot.
 extern bool cribFound;

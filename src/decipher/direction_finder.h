@@ -14,6 +14,7 @@ struct DirectionRule {
 };
 
 // Later rules win, so the order is part of the result.
+// clang-format off
 inline constexpr std::array<DirectionRule, 16> DirectionRules{{
     // directionWord   length  first  second
     {"ki",             2,      'k',   'i'},
@@ -33,6 +34,7 @@ inline constexpr std::array<DirectionRule, 16> DirectionRules{{
     {"eszakkelet",     10,     'e',   's'},
     {"eszaknyugat",    11,     'e',   's'},
 }};
+// clang-format on
 
 // What the verdict line names: "nincs" or one of the direction words.
 extern std::string Direction;

@@ -15,7 +15,9 @@ char* EntryOf(char cipher) {
 
 }  // namespace
 
-void ClearKey() { KeyTable = KeyEntries{}; }
+void ClearKey() {
+  KeyTable = KeyEntries{};
+}
 
 void SetKey(char cipher, char plain) {
   if (char* entry = EntryOf(cipher)) *entry = plain;

@@ -1,10 +1,10 @@
 #include "input/description_reader.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include <algorithm>
 #include <memory>
@@ -35,7 +35,9 @@ struct FreeBytes {
 std::unique_ptr<char, FreeBytes> storage;
 std::size_t storageCapacity = 0;
 
-[[noreturn]] void HaltOnFileError() { HaltAfterPause("i/o error. halt."); }
+[[noreturn]] void HaltOnFileError() {
+  HaltAfterPause("i/o error. halt.");
+}
 
 bool Reserve(std::size_t capacity) {
   // realloc moves large blocks by remapping pages, so growing never holds two copies.

@@ -1,0 +1,37 @@
+// What the program writes, piece by piece, for the end-to-end tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "program_run.h"
+
+inline std::string ErrorLine(std::string_view message, std::string_view lineEnd = "\r\n") {
+  return std::string(Red) + "hiba" + std::string(Gray) + " : " + std::string(message) +
+         std::string(lineEnd);
+}
+
+inline std::string Verdict(std::string_view direction) {
+  return "helyes irany : " + std::string(Red) + std::string(direction) + std::string(Gray) +
+         ".\r\n";
+}
+
+inline const std::string Pause = "\r\n" + std::string(Red) + "->" + std::string(Gray);
+
+inline std::string PlainError(std::string_view message) {
+  return "hiba : " + std::string(message) + "\n";
+}
+
+inline std::string PlainVerdict(std::string_view direction) {
+  return "helyes irany : " + std::string(direction) + ".\n";
+}
+
+inline const std::string PlainPause = "\n->";
+
+inline bool ExitedWith(const std::optional<int>& status, int code) {
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+inline bool KilledBy(const std::optional<int>& status, int signalNumber) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber;
+}

@@ -1,0 +1,116 @@
+// The program with pipes on standard input and output: plain lines, no
+// control sequences, and every way the run can end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue.h"
+#include "program_run.h"
+
+namespace {
+
+std::string Words(int count) {
+  std::string text =
+      "A szobaban egyetlen jarat van. A padlora valami titkos jelet karcoltak, egy "
+      "nyilas, amely az elozohoz hasonlit. Az ut innen. A jarat kelet fele vezet.";
+  for (int i = 25; i < count; ++i) text += " x";
+  return text;
+}
+
+struct PipedCase {
+  const char* name;
+  std::string input;   // typed lines; {room} stands for the example's path
+  std::string output;  // after the banner and the first prompt
+};
+
+void PrintTo(const PipedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string WithPaths(std::string text) {
+  const std::string room = ExamplePath("room.txt");
+  for (std::size_t at; (at = text.find("{room}")) != std::string::npos;) text.replace(at, 6, room);
+  return text;
+}
+
+class PipedRun : public testing::TestWithParam<PipedCase> {};
+
+TEST_P(PipedRun, WritesPlainLinesAndExitsWithZero) {
+  const PipeResult result = RunWithPipes(WithPaths(GetParam().input));
+  EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
+}
+
+const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
+const std::string EmptyName = PlainError("nulla hosszusagu string.") + std::string(Prompt);
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PipedRun,
+    testing::Values(PipedCase{"Example", "{room}\n", PlainVerdict("kelet") + PlainPause},
+                    PipedCase{"CrLfName", "{room}\r\n\r", PlainVerdict("kelet") + PlainPause},
+                    PipedCase{"LoneCrName", "{room}\r", PlainVerdict("kelet") + PlainPause},
+                    PipedCase{"LastLineWithoutLineEnd", "{room}",
+                              PlainVerdict("kelet") + PlainPause},
+                    PipedCase{"NoInputAtAll", "", Refused},
+                    PipedCase{"EmptyNamesThenEnd", "\n\r\n", EmptyName + EmptyName + Refused},
+                    PipedCase{"NameOfSpaces", "   \n", Refused},
+                    PipedCase{"NameBeyond255BytesIsCut", std::string(300, 'n') + "\n\n", Refused},
+                    PipedCase{"EnterEndsThePauseWithInputLeft", "{room}\nabc\rmore",
+                              PlainVerdict("kelet") + PlainPause}),
+    [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
+
+TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
+  const std::string fileName(200, 'r');
+  const ScratchFile file(Words(25), fileName);
+  // Extra slashes inside a path change nothing, so they pad it to 255 bytes.
+  const std::string name = file.dir + std::string(255 - file.path.size() + 1, '/') + fileName;
+  ASSERT_EQ(name.size(), 255U);
+  const PipeResult result = RunWithPipes(name + std::string(45, 'z') + "\n");
+  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+}
+
+struct WordCountCase {
+  const char* name;
+  std::string contents;
+  std::string output;
+};
+
+void PrintTo(const WordCountCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WordCount : public testing::TestWithParam<WordCountCase> {};
+
+TEST_P(WordCount, FiftyWordsFitAndMoreAreRefused) {
+  const ScratchFile file(GetParam().contents);
+  const PipeResult result = RunWithPipes(file.path + "\n");
+  EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WordCount,
+    testing::Values(
+        WordCountCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
+        WordCountCase{"FiftyAndABlankLine", Words(50) + "\n\n", PlainVerdict("kelet") + PlainPause},
+        WordCountCase{"FiftyAndATrailingSpace", Words(50) + " \n",
+                      PlainVerdict("kelet") + PlainPause},
+        WordCountCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
+        WordCountCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
+        WordCountCase{"NoDirection",
+                      "A szobaban egyetlen jarat van. A padlora valami titkos jelet "
+                      "karcoltak, egy nyilas, amely az elozohoz hasonlit. Az ut "
+                      "innen. A jarat fele vezet.",
+                      PlainVerdict("nincs") + PlainPause}),
+    [](const testing::TestParamInfo<WordCountCase>& info) { return std::string(info.param.name); });
+
+TEST(PipedName, StandardInputItselfIsReadWhole) {
+  // The first byte is the only one-byte word: losing it would make the text unsolvable.
+  const std::string description =
+      "A szobaban egyetlen jarat van.\nEz padlora valami titkos jelet karcoltak, egy nyilas,\n"
+      "amely az elozohoz hasonlit. Az ut innen.\nEz jarat kelet fele vezet.\n";
+  const PipeResult result = RunWithPipes("/dev/stdin\n" + description);
+  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "decipher/direction_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pipeline.h"
+
+namespace {
+
+// A plain description that passes every crib rule and names no direction.
+const std::string Room =
+    "A szobaban egyetlen jarat van.\n"
+    "A padlora valami titkos jelet karcoltak, egy nyilas,\n"
+    "amely az elozohoz hasonlit. Az ut innen.\n";
+const std::string Passage = "A jarat fele vezet.\n";
+
+struct DirectionCase {
+  const char* name;
+  std::string words;  // a line of its own before the passage's line
+  std::string direction;
+};
+
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DirectionOf : public testing::TestWithParam<DirectionCase> {};
+
+TEST_P(DirectionOf, TheHighestRuleThatMatchesWins) {
+  EXPECT_EQ(Decipher(Room + GetParam().words + "\n" + Passage), GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, DirectionOf,
+    testing::Values(DirectionCase{"NoDirectionWord", "", "nincs"}, DirectionCase{"Le", "le", "le"},
+                    DirectionCase{"LeThenKelet", "le kelet", "kelet"},
+                    DirectionCase{"KeletThenLe", "kelet le", "kelet"},
+                    DirectionCase{"EszakBeforeKelet", "eszak kelet", "eszak"},
+                    DirectionCase{"KiBeLeKelet", "ki be le kelet", "kelet"},
+                    DirectionCase{"FelKelet", "fel kelet", "kelet"},
+                    DirectionCase{"DelkeletEszakKelet", "delkelet eszak kelet", "delkelet"},
+                    DirectionCase{"AnyWordOfTheLengthAndLetters", "kerek", "kelet"},
+                    DirectionCase{"KerekAndKelet", "kerek kelet", "kelet"},
+                    DirectionCase{"ThirdByteNeverLooked", "ke7et", "kelet"},
+                    DirectionCase{"KeletWithPeriod", "nyugat. le.", "nincs"},
+                    DirectionCase{"TabAtLineEnd", "kelet\t", "nincs"},
+                    DirectionCase{"CapitalKelet", "Kelet", "nincs"},
+                    DirectionCase{"TwiceTheSameWord", "nyugat nyugat", "nyugat"},
+                    DirectionCase{"EveryOtherRule", "vissza", "vissza"},
+                    DirectionCase{"Jobbra", "balra jobbra elore", "jobbra"},
+                    DirectionCase{"Delnyugat", "del delnyugat", "delnyugat"},
+                    DirectionCase{"Eszaknyugat", "eszakkelet eszaknyugat", "eszaknyugat"},
+                    // "kelet." also fits the "vezet." rule, which records l as 'z'.
+                    DirectionCase{"KeletPeriodSpoilsLe", "kelet. le", "nincs"}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
+
+TEST(DirectionOf, AWordInTheFiftiethSlotCounts) {
+  std::string words;
+  const int roomWords = 24;
+  for (int i = roomWords; i < 49; ++i) words += "x ";
+  EXPECT_EQ(Decipher(Room + Passage + words + "nyugat"), "nyugat");
+  EXPECT_EQ(Decipher(Room + Passage + words + "x nyugat"), "tul sok szo.");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void ExecProgram() {
+  // Crash tests must not leave core files behind.
+  const struct rlimit noCore { 0, 0 };
+  setrlimit(RLIMIT_CORE, &noCore);
+  const char* program = KAMRA_BINARY;
+  execl(program, program, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+int MsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Appends what `fd` has to `out`, waiting at most `ms`. False at end of file.
+bool ReadSome(int fd, std::string& out, int ms) {
+  struct pollfd ready {
+    fd, POLLIN, 0
+  };
+  if (poll(&ready, 1, ms) <= 0) return true;
+  char chunk[4096];
+  const ssize_t got = read(fd, chunk, sizeof chunk);
+  if (got > 0) out.append(chunk, static_cast<std::size_t>(got));
+  return got > 0 || (got < 0 && errno == EINTR);
+}
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = all.rfind(')');
+  return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
+}
+
+}  // namespace
+
+void TerminalRun::Start(bool outputToPipe) {
+  struct winsize size {
+    24, 80, 0, 0
+  };
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  tcgetattr(slave, &modeBefore);
+  int pipeEnds[2] = {-1, -1};
+  if (outputToPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+  pid = fork();
+  if (pid == 0) {
+    close(master);
+    login_tty(dup(slave));
+    if (outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
+    ExecProgram();
+  }
+  if (outputToPipe) {
+    close(pipeEnds[1]);
+    outputPipe = pipeEnds[0];
+  }
+}
+
+void TerminalRun::Type(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t put = write(master, bytes.data(), bytes.size());
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+bool TerminalRun::WaitFor(std::string_view marker, std::size_t from,
+                          std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  const int source = outputPipe >= 0 ? outputPipe : master;
+  while (output.find(marker, from) == std::string::npos) {
+    if (MsLeft(deadline) == 0 || !ReadSome(source, output, MsLeft(deadline))) {
+      return output.find(marker, from) != std::string::npos;
+    }
+  }
+  return true;
+}
+
+std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  const int source = outputPipe >= 0 ? outputPipe : master;
+  while (!status) {
+    int waitStatus = 0;
+    if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
+      status = waitStatus;
+      break;
+    }
+    if (MsLeft(deadline) == 0) return std::nullopt;
+    ReadSome(source, output, std::min(MsLeft(deadline), 20));
+  }
+  // Whatever the program wrote before it ended.
+  for (;;) {
+    struct pollfd ready {
+      source, POLLIN, 0
+    };
+    if (poll(&ready, 1, 0) <= 0 || !ReadSome(source, output, 0)) break;
+  }
+  return status;
+}
+
+bool TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    int unread = 0;
+    ioctl(slave, FIONREAD, &unread);
+    if (unread == 0 && ProcessState(pid) == 'S') return true;
+    if (MsLeft(deadline) == 0) return false;
+    ReadSome(outputPipe >= 0 ? outputPipe : master, output, 5);
+  }
+}
+
+struct termios TerminalRun::ModeNow() const {
+  struct termios mode {};
+  tcgetattr(slave, &mode);
+  return mode;
+}
+
+void TerminalRun::HangUp() {
+  close(master);
+  master = -1;
+  close(slave);
+  slave = -1;
+}
+
+TerminalRun::~TerminalRun() {
+  if (pid > 0 && !status) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  for (const int fd : {master, slave, outputPipe}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+PipeResult RunWithPipes(std::string_view input) {
+  int toChild[2];
+  int fromChild[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toChild[0], STDIN_FILENO);
+    dup2(fromChild[1], STDOUT_FILENO);
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+    ExecProgram();
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  signal(SIGPIPE, SIG_IGN);
+  // The program may stop reading early; the rest of the input is simply unread.
+  std::size_t sent = 0;
+  fcntl(toChild[1], F_SETFL, O_NONBLOCK);
+  PipeResult result;
+  const auto deadline = Clock::now() + PatientWait;
+  bool open = true;
+  while (open && MsLeft(deadline) > 0) {
+    if (sent < input.size()) {
+      const ssize_t put = write(toChild[1], input.data() + sent, input.size() - sent);
+      if (put > 0) sent += static_cast<std::size_t>(put);
+      if (put < 0 && errno == EPIPE) sent = input.size();
+    }
+    if (sent == input.size() && toChild[1] >= 0) {
+      close(toChild[1]);
+      toChild[1] = -1;
+    }
+    open = ReadSome(fromChild[0], result.output, 10);
+  }
+  if (toChild[1] >= 0) close(toChild[1]);
+  close(fromChild[0]);
+  if (open) kill(pid, SIGKILL);
+  waitpid(pid, &result.status, 0);
+  return result;
+}
+
+bool SameMode(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string TerminalBanner() {
+  return std::string(Gray) + "\x1b[H\x1b[2J" + "kamra rejtjeltoro\r\ncompiled on 0107\r\nby " +
+         std::string(Red) + "Vandor\r\n" + std::string(Gray) + "Tarnok@KodosBirodalom\r\n\r\n" +
+         std::string(Prompt);
+}
+
+std::string PlainBanner() {
+  return "kamra rejtjeltoro\ncompiled on 0107\nby Vandor\nTarnok@KodosBirodalom\n\n" +
+         std::string(Prompt);
+}
+
+ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {
+  char pattern[] = "/tmp/kamra-test-XXXXXX";
+  dir = mkdtemp(pattern);
+  path = dir + "/" + std::string(name);
+  std::ofstream(path, std::ios::binary)
+      .write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+ScratchFile::~ScratchFile() {
+  std::filesystem::remove_all(dir);
+}
+
+std::string ExamplePath(std::string_view name) {
+  return std::string(KAMRA_EXAMPLES) + "/" + std::string(name);
+}
