@@ -31,5 +31,20 @@ test-sanitize:
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
+# libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz:
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAMRA_WERROR=ON \
+	  -DKAMRA_TESTS=OFF -DKAMRA_FUZZ=ON -DKAMRA_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Runs each target for FUZZ_SECONDS from the seed corpus; new inputs go to a scratch folder.
+fuzz-check: fuzz
+	for target in description keys; do \
+	  mkdir -p $(FUZZ)/corpus/$$target && \
+	  $(FUZZ)/tests/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ)/$${target}- $(FUZZ)/corpus/$$target tests/fuzz/corpus/$$target \
+	    || exit 1; \
+	done
+
 clean:
 	rm -rf $(BUILD)

@@ -153,7 +153,7 @@ TerminalRun::~TerminalRun() {
   }
 }
 
-PipeResult RunWithPipes(std::string_view input) {
+PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
@@ -162,6 +162,8 @@ PipeResult RunWithPipes(std::string_view input) {
     dup2(toChild[0], STDIN_FILENO);
     dup2(fromChild[1], STDOUT_FILENO);
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
+    if (kind != StandardInput::Pipe) close(STDIN_FILENO);
+    if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
     ExecProgram();
   }
   close(toChild[0]);

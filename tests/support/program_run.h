@@ -47,9 +47,11 @@ struct PipeResult {
   int status = -1;
 };
 
+enum class StandardInput { Pipe, Closed, DevNull };
+
 // Runs the program with `input` on standard input (closed after it) and
-// collects standard output.
-PipeResult RunWithPipes(std::string_view input);
+// collects standard output. With Closed or DevNull, `input` is not used.
+PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
 
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);
