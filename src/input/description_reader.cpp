@@ -1,12 +1,14 @@
 #include "input/description_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "console/line_input.h"
@@ -23,20 +25,32 @@ constexpr std::string_view FileNamePrompt = "# a szoba leirasat tartalmazo szove
 constexpr std::size_t FileNameLimit = 255;
 constexpr char EndOfFileMark = 26;
 constexpr std::size_t PipeChunk = 64 * 1024;
-// Larger reads gain nothing and some systems refuse them.
-constexpr std::size_t LargestRead = std::size_t{1} << 30;
+// Each piece is joined right after it is read, while it is still in the cache.
+constexpr std::size_t ReadPiece = 256 * 1024;
+// From this size on the buffer asks for huge pages, which cuts the cost of
+// faulting in a large file's worth of memory.
+constexpr std::size_t HugePageThreshold = 4 * 1024 * 1024;
 
 struct FreeBytes {
   void operator()(char* bytes) const { std::free(bytes); }
 };
 
-// The one copy of the description: the file's bytes behind one leading byte
-// that becomes the SP before the first line.
+// The one copy of the description: a leading SP, then the file's bytes, joined
+// in place as they arrive.
 std::unique_ptr<char, FreeBytes> storage;
 std::size_t storageCapacity = 0;
 
 [[noreturn]] void HaltOnFileError() {
   HaltAfterPause("i/o error. halt.");
+}
+
+void AskForHugePages(char* bytes, std::size_t capacity) {
+  if (capacity < HugePageThreshold) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+  const auto last = (reinterpret_cast<std::uintptr_t>(bytes) + capacity) / page * page;
+  // Only advice: without huge pages the buffer works the same.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 bool Reserve(std::size_t capacity) {
@@ -46,33 +60,39 @@ bool Reserve(std::size_t capacity) {
   static_cast<void>(storage.release());
   storage.reset(static_cast<char*>(grown));
   storageCapacity = capacity;
+  AskForHugePages(storage.get(), capacity);
   return true;
 }
 
 std::size_t InitialCapacity(int fd) {
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    // One spare byte so that the read that finds the end needs no growth.
-    return static_cast<std::size_t>(info.st_size) + 2;
+    // The leading SP, the file, one byte for the SP that normalising adds,
+    // and one so that the read that finds the end needs no growth.
+    return static_cast<std::size_t>(info.st_size) + 3;
   }
   return PipeChunk;
 }
 
-// Reads the whole file behind the leading byte. The first byte is checked as
-// soon as it arrives, so a refused file is not read to its end. Returns the
-// number of bytes held, leading byte included, or 0 on any failure.
-std::size_t ReadWholeFile(int fd) {
+// Reads the whole file and joins its lines behind the leading SP. The first
+// byte is checked as soon as it arrives, so a refused file is not read to its
+// end. Returns the joined length, or 0 on any failure.
+std::size_t ReadAndJoin(int fd) {
   if (!Reserve(InitialCapacity(fd))) return 0;
-  std::size_t held = 1;
-  for (;;) {
-    if (held == storageCapacity && !Reserve(storageCapacity + storageCapacity / 2)) return 0;
-    const std::size_t room = std::min(storageCapacity - held, LargestRead);
-    const ssize_t got = read(fd, storage.get() + held, room);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return 0;
-    if (got == 0) return held;
-    if (held == 1 && storage.get()[1] == EndOfFileMark) return 0;
-    held += static_cast<std::size_t>(got);
+  storage.get()[0] = ' ';
+  std::size_t joined = 1;
+  JoinState state;
+  for (bool first = true;; first = false) {
+    // One byte always stays free for the SP that normalising adds.
+    if (joined + 1 >= storageCapacity && !Reserve(storageCapacity + storageCapacity / 2)) return 0;
+    const std::size_t room = std::min(storageCapacity - joined - 1, ReadPiece);
+    ssize_t got = 0;
+    while ((got = read(fd, storage.get() + joined, room)) < 0 && errno == EINTR) {
+    }
+    if (got < 0 || (got == 0 && first)) return 0;
+    if (got == 0) return FinishJoin(joined, state);
+    if (first && storage.get()[1] == EndOfFileMark) return 0;
+    joined = JoinPiece(storage.get(), joined, static_cast<std::size_t>(got), state);
   }
 }
 
@@ -95,15 +115,12 @@ void ReadDescription() {
   if (DescriptionFileName.find('\0') != std::string::npos) HaltOnFileError();
   const int fd = open(DescriptionFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) HaltOnFileError();
-  const std::size_t held = ReadWholeFile(fd);
+  const std::size_t joined = ReadAndJoin(fd);
   close(fd);
-  if (held <= 1) HaltOnFileError();
-  char* text = storage.get();
-  text[0] = ' ';
-  DescriptionText = std::string_view(text, JoinLines(text, held));
+  if (joined == 0) HaltOnFileError();
+  DescriptionText = std::string_view(storage.get(), joined);
 }
 
 void NormaliseSpaces() {
-  char* text = storage.get();
-  DescriptionText = std::string_view(text, CollapseSpaces(text, DescriptionText.size()));
+  DescriptionText = CollapseSpaces(storage.get(), DescriptionText.size());
 }

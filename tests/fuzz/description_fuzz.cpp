@@ -10,6 +10,7 @@
 #include "decipher/direction_finder.h"
 #include "input/description_text.h"
 #include "input/word_table.h"
+#include "reference_text.h"
 
 namespace {
 
@@ -50,12 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text.append(reinterpret_cast<const char*>(data), size);
   const std::size_t joined = JoinLines(text.data(), text.size());
   Require(joined >= 1 && joined <= size + 1 && text[0] == ' ');
-  const std::size_t normalised = CollapseSpaces(text.data(), joined);
-  Require(normalised <= joined);
-  text.resize(normalised);
-  CheckNormalised(text);
+  text.resize(joined + 1);
+  const std::string_view normalised = CollapseSpaces(text.data(), joined);
+  Require(normalised.size() <= joined);
+  Require(normalised.data() >= text.data() &&
+          normalised.data() + normalised.size() <= text.data() + joined + 1);
+  CheckNormalised(normalised);
+  Require(normalised == ReferenceNormalised({reinterpret_cast<const char*>(data), size}));
 
-  if (!FillWordTable(text, WordTable)) return 0;
+  if (!FillWordTable(normalised, WordTable)) return 0;
   CheckSlots();
   const int failingRule = SolveCribs();
   Require(failingRule >= 0 && failingRule <= static_cast<int>(CribRules.size()));

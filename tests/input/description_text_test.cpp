@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "pipeline.h"
+#include "reference_text.h"
 
 namespace {
 
@@ -61,5 +65,46 @@ TEST(JoinLines, ReadsLongLinesWhole) {
   const std::string line(100000, 'x');
   EXPECT_EQ(NormalisedText(line + "\n" + line), line + " " + line + " ");
 }
+
+}  // namespace
+
+namespace {
+
+// Texts of the bytes that matter to joining and normalising, long enough for
+// the 16-byte block paths, split into pieces at random places.
+class AgainstTheRules : public testing::TestWithParam<std::string_view> {};
+
+std::string RandomText(std::mt19937& random, std::string_view alphabet) {
+  std::uniform_int_distribution<std::size_t> length(1, 300);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::string text(length(random), ' ');
+  for (char& c : text) c = alphabet[pick(random)];
+  return text;
+}
+
+TEST_P(AgainstTheRules, JoiningInPiecesAndNormalisingAgreeWithTheRules) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string file = RandomText(random, GetParam());
+    std::string text = " " + file + " ";
+    JoinState state;
+    std::size_t joined = 1;
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t piece = std::min(file.size() - at, std::size_t{random() % 40 + 1});
+      // Each piece is moved next to the joined text, as the reader reads it.
+      std::memmove(text.data() + joined, file.data() + at, piece);
+      joined = JoinPiece(text.data(), joined, piece, state);
+      at += piece;
+    }
+    joined = FinishJoin(joined, state);
+    ASSERT_EQ(text.substr(0, joined), ReferenceJoined(file)) << testing::PrintToString(file);
+    ASSERT_EQ(std::string(CollapseSpaces(text.data(), joined)), ReferenceNormalised(file))
+        << testing::PrintToString(file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphabets, AgainstTheRules,
+                         testing::Values("  \n\n\rab", "a \n", "    \r\n", "abcdefgh \r",
+                                         "ab    \t\n\n\n\n\n\n"));
 
 }  // namespace

@@ -16,8 +16,8 @@ std::string NormalisedText(std::string_view fileBytes) {
   std::string text(1, ' ');
   text.append(fileBytes);
   const std::size_t joined = JoinLines(text.data(), text.size());
-  text.resize(CollapseSpaces(text.data(), joined));
-  return text;
+  text.resize(joined + 1);  // room for the SP that normalising adds
+  return std::string(CollapseSpaces(text.data(), joined));
 }
 
 std::string Decipher(std::string_view fileBytes) {

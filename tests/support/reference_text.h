@@ -1,0 +1,43 @@
+// The joining and normalising rules written out literally, one line and one
+// byte at a time, to check the fast in-place code against.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline std::vector<std::string> ReferenceLines(std::string_view file) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\n' || file[i] == '\r') {
+      if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(file[i]);
+    }
+  }
+  const bool endsWithLineEnd = !file.empty() && (file.back() == '\n' || file.back() == '\r');
+  if (!endsWithLineEnd) lines.push_back(line);
+  return lines;
+}
+
+inline std::string ReferenceJoined(std::string_view file) {
+  std::string joined;
+  for (const std::string& line : ReferenceLines(file)) joined += " " + line;
+  return joined;
+}
+
+inline std::string ReferenceNormalised(std::string_view file) {
+  const std::string joined = ReferenceJoined(file);
+  std::string text;
+  for (std::size_t p = 1; p <= joined.size(); ++p) {
+    if (joined[p - 1] != ' ') {
+      text.push_back(joined[p - 1]);
+    } else if (p > 1 && joined[p - 2] != ' ') {
+      text.push_back(' ');
+    }
+  }
+  return text + " ";
+}
