@@ -46,5 +46,11 @@ fuzz-check: fuzz
 	    || exit 1; \
 	done
 
+# The pipeline benchmark; bench/whole_program.sh times the whole program.
+bench:
+	$(CONFIGURE) -B $(BENCH) -DKAMRA_TESTS=OFF -DKAMRA_BENCH=ON
+	cmake --build $(BENCH) -j $(JOBS)
+	$(BENCH)/bench/pipeline_bench
+
 clean:
 	rm -rf $(BUILD)

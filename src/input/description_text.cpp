@@ -51,25 +51,29 @@ __m128i Splat(char byte) {
   return _mm_set1_epi8(byte);
 }
 
-// Joins whole blocks up to the first block with a CR, which needs the byte rule.
+// Joins whole blocks. Every CR and LF becomes a SP, which needs no byte
+// dropped unless a LF follows a CR: the block is then joined by the byte rule
+// up to that LF.
 void JoinBlocks(char* text, std::size_t& written, std::size_t& read, std::size_t end,
                 JoinState& state) {
   while (!state.afterCarriageReturn && read + Block <= end) {
     const __m128i bytes = Load(text + read);
-    const unsigned returns = Lanes(_mm_cmpeq_epi8(bytes, Splat(CarriageReturn)));
-    if (returns != 0) {
-      // Up to and including the CR; whatever follows it decides what it ends.
-      const std::size_t throughReturn = read + static_cast<std::size_t>(__builtin_ctz(returns)) + 1;
-      while (read < throughReturn) JoinByte(text, written, text[read++], state);
+    const __m128i returnMask = _mm_cmpeq_epi8(bytes, Splat(CarriageReturn));
+    const __m128i lineEnds = _mm_or_si128(returnMask, _mm_cmpeq_epi8(bytes, Splat(LineFeed)));
+    const unsigned returns = Lanes(returnMask);
+    const unsigned ends = Lanes(lineEnds);
+    const unsigned pairs = (returns << 1) & ends & ~returns & AllLanes;
+    if (pairs != 0) {
+      const std::size_t throughPair = read + static_cast<std::size_t>(__builtin_ctz(pairs)) + 1;
+      while (read < throughPair) JoinByte(text, written, text[read++], state);
       return;
     }
-    const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, Splat(LineFeed));
-    const unsigned feeds = Lanes(lineFeeds);
-    if (feeds != 0 || written != read) {
-      Store(text + written, _mm_or_si128(_mm_andnot_si128(lineFeeds, bytes),
-                                         _mm_and_si128(lineFeeds, Splat(Space))));
+    if (ends != 0 || written != read) {
+      Store(text + written,
+            _mm_or_si128(_mm_andnot_si128(lineEnds, bytes), _mm_and_si128(lineEnds, Splat(Space))));
     }
-    state.endedWithLineEnd = (feeds & LastLane) != 0;
+    state.endedWithLineEnd = (ends & LastLane) != 0;
+    state.afterCarriageReturn = (returns & LastLane) != 0;
     written += Block;
     read += Block;
   }
