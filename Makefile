@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 
 CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize fuzz fuzz-check bench lint format clean
+.PHONY: all run test test-plain test-sanitize fuzz fuzz-check bench lint format package clean
 
 all:
 	$(CONFIGURE) -B $(BUILD)
@@ -51,6 +51,23 @@ bench:
 	$(CONFIGURE) -B $(BENCH) -DKAMRA_TESTS=OFF -DKAMRA_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/pipeline_bench
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+# clang-format and clang-tidy over every source of the tree, fuzz targets and
+# benchmarks included; the lint build folder only provides compile commands.
+lint:
+	cmake -S . -B $(BUILD)/lint -DKAMRA_FUZZ=ON -DKAMRA_BENCH=ON >/dev/null
+	clang-format --dry-run --Werror $(SOURCES)
+	run-clang-tidy -p $(BUILD)/lint -quiet '$(CURDIR)/(src|tests|bench)/' >$(BUILD)/lint/tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' $(BUILD)/lint/tidy.log; exit 1; }
+
+format:
+	clang-format -i $(SOURCES)
+
+# A Debian package in build/.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

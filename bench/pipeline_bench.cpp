@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t MiB = 1024 * 1024;
+constexpr std::size_t MiB = std::size_t{1024} * 1024;
 
 const std::string Room =
     "A szobaban egyetlen jarat van.\nA padlora valami titkos jelet karcoltak, egy nyilas,\n"
@@ -30,7 +30,7 @@ std::size_t SizeOf(const benchmark::State& state) {
   return static_cast<std::size_t>(state.range(0)) * MiB;
 }
 
-std::string CrLf(std::string text) {
+std::string CrLf(const std::string& text) {
   std::string out;
   for (const char c : text) {
     if (c == '\n') out.push_back('\r');

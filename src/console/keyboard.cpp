@@ -11,6 +11,7 @@
 #include <span>
 
 #include "console/output.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -65,6 +66,12 @@ void FillInput(int timeoutMs, std::size_t limit) {
   }
 }
 
+// A terminal is read one byte at a time, so that whatever is typed after the
+// last key the program needs stays in the terminal for the shell.
+std::size_t ReadLimit() {
+  return InputIsTerminal() ? 1 : buffer.size();
+}
+
 }  // namespace
 
 std::optional<Key> ReadKey() {
@@ -81,7 +88,7 @@ std::optional<Key> ReadKey() {
     const bool waitingInSequence = start != end;
     const int timeoutMs =
         waitingInSequence ? static_cast<int>(std::max<std::int64_t>(0, EscapeWaitMs - waited)) : -1;
-    FillInput(timeoutMs, buffer.size());
+    FillInput(timeoutMs, ReadLimit());
   }
 }
 

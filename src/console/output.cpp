@@ -64,9 +64,7 @@ void FlushOutput() {
     const ssize_t written = write(STDOUT_FILENO, rest.data(), rest.size());
     if (written > 0) {
       rest.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN && WaitUntilWritable()) {
+    } else if (written < 0 && (errno == EINTR || (errno == EAGAIN && WaitUntilWritable()))) {
       continue;
     } else {
       break;  // nowhere left to write: a closed or failed output is dropped

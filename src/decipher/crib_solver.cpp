@@ -34,19 +34,16 @@ char ByteAt(std::string_view word, int position) {
 }
 
 bool PatternFits(const CribRule& rule, std::string_view word) {
-  for (const EqualPair& pair : rule.equalPairs) {
-    if (pair.first != 0 && ByteAt(word, pair.first) != ByteAt(word, pair.second)) return false;
-  }
-  return true;
+  return std::all_of(rule.equalPairs.begin(), rule.equalPairs.end(), [&](const EqualPair& pair) {
+    return pair.first == 0 || ByteAt(word, pair.first) == ByteAt(word, pair.second);
+  });
 }
 
+// Tests in list order; all_of stops at the first that fails, as the rule requires.
 bool KeyFits(const CribRule& rule, std::string_view word) {
-  for (const KeyTest& test : rule.keyTests) {
-    if (test.position != 0 && KeyIs(ByteAt(word, test.position), test.plain) != test.expected) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(rule.keyTests.begin(), rule.keyTests.end(), [&](const KeyTest& test) {
+    return test.position == 0 || KeyIs(ByteAt(word, test.position), test.plain) == test.expected;
+  });
 }
 
 void Assign(const CribRule& rule, std::string_view word) {

@@ -24,12 +24,12 @@ namespace {
 constexpr std::string_view FileNamePrompt = "# a szoba leirasat tartalmazo szoveges fajl neve: ";
 constexpr std::size_t FileNameLimit = 255;
 constexpr char EndOfFileMark = 26;
-constexpr std::size_t PipeChunk = 64 * 1024;
+constexpr std::size_t PipeChunk = std::size_t{64} * 1024;
 // Each piece is joined right after it is read, while it is still in the cache.
-constexpr std::size_t ReadPiece = 256 * 1024;
+constexpr std::size_t ReadPiece = std::size_t{256} * 1024;
 // From this size on the buffer asks for huge pages, which cuts the cost of
 // faulting in a large file's worth of memory.
-constexpr std::size_t HugePageThreshold = 4 * 1024 * 1024;
+constexpr std::size_t HugePageThreshold = std::size_t{4} * 1024 * 1024;
 
 struct FreeBytes {
   void operator()(char* bytes) const { std::free(bytes); }
@@ -46,11 +46,12 @@ std::size_t storageCapacity = 0;
 
 void AskForHugePages(char* bytes, std::size_t capacity) {
   if (capacity < HugePageThreshold) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
-  const auto last = (reinterpret_cast<std::uintptr_t>(bytes) + capacity) / page * page;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  // madvise wants whole pages: from the first page boundary inside the buffer.
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(bytes) % page) % page;
+  if (capacity <= skip + page) return;
   // Only advice: without huge pages the buffer works the same.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  madvise(bytes + skip, (capacity - skip) / page * page, MADV_HUGEPAGE);
 }
 
 bool Reserve(std::size_t capacity) {

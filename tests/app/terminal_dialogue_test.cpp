@@ -1,8 +1,11 @@
 // The program on a pseudo-terminal: the exact bytes it writes, the keys it
 // ignores, its exit status, and the terminal mode it leaves behind.
 #include <gtest/gtest.h>
-#include <signal.h>
+
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include "dialogue.h"
 #include "program_run.h"
@@ -164,6 +167,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalOnTerminal,
                          [](const testing::TestParamInfo<SignalCase>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST(TypeAhead, KeysTypedBeforeTheProgramStartedAreKept) {
+  TerminalRun run;
+  run.Start();
+  // Typed at once, maybe while the terminal is still in its own line mode.
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause)) << testing::PrintToString(run.output);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+TEST_F(TerminalDialogue, KeysAfterTheLastEnterAreLeftForTheShell) {
+  Answer(ExamplePath("room.txt"));
+  run.Type("\rls\r");
+  ExpectCleanExit();
+  int unread = 0;
+  ioctl(run.slave, FIONREAD, &unread);
+  EXPECT_EQ(unread, 3);
+}
 
 class HangUp : public TerminalDialogue, public testing::WithParamInterface<bool> {};
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary file contents through joining, normalising, splitting,
 // solving and finding, and checks what each stage promises the next.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +20,9 @@ void Require(bool condition) {
 }
 
 bool IsDirection(std::string_view word) {
-  if (word == "nincs") return true;
-  for (const DirectionRule& rule : DirectionRules) {
-    if (rule.directionWord == word) return true;
-  }
-  return false;
+  return word == "nincs" ||
+         std::any_of(DirectionRules.begin(), DirectionRules.end(),
+                     [&](const DirectionRule& rule) { return rule.directionWord == word; });
 }
 
 void CheckNormalised(std::string_view text) {
