@@ -1,6 +1,7 @@
 // What the program writes, piece by piece, for the end-to-end tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,27 @@ inline std::string PlainVerdict(std::string_view direction) {
 
 inline const std::string PlainPause = "\n->";
 
+// A description file and what the program writes for it after the banner and
+// the prompt, when its name is piped in.
+struct DescriptionCase {
+  const char* name;
+  std::string contents;
+  std::string output;
+};
+
+inline void PrintTo(const DescriptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 inline bool ExitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+inline void ExpectPipedRunOn(const DescriptionCase& c) {
+  const ScratchFile file(c.contents);
+  const PipeResult result = RunWithPipes(file.path + "\n");
+  EXPECT_EQ(result.output, PlainBanner() + c.output);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
 inline bool KilledBy(const std::optional<int>& status, int signalNumber) {

@@ -24,36 +24,28 @@ const std::string FirstByteMatters =
     "A szobaban egyetlen jarat van.\nEz padlora valami titkos jelet karcoltak, egy nyilas,\n"
     "amely az elozohoz hasonlit. Az ut innen.\nEz jarat kelet fele vezet.\n";
 
-struct FileCase {
-  const char* name;
-  std::string contents;
-  std::string output;
-};
-
-void PrintTo(const FileCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class OddFile : public testing::TestWithParam<FileCase> {};
+class OddFile : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(OddFile, EndsInAnOrderlyWay) {
-  const ScratchFile file(GetParam().contents);
-  const PipeResult result = RunWithPipes(file.path + "\n");
-  EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
-  EXPECT_TRUE(ExitedWith(result.status, 0));
+  ExpectPipedRunOn(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, OddFile,
-    testing::Values(
-        FileCase{"NulBytes", std::string(4096, '\0'), Unsolvable},
-        FileCase{"OutsideTheKeyDomain", "1 2 3 - ! ? \xe1\xe9 \x01\x02 ; : 12345\n", Unsolvable},
-        FileCase{"OneLetter", "A", Unsolvable}, FileCase{"OneLineFeed", "\n", Unsolvable},
-        FileCase{"OneCarriageReturn", "\r", Unsolvable}, FileCase{"OneSpace", " ", Unsolvable},
-        FileCase{"OneNul", std::string(1, '\0'), Unsolvable}, FileCase{"OneSub", "\x1a", Refused},
-        FileCase{"OneHighByte", "\xff", Unsolvable},
-        FileCase{"SubAfterTheFirstByte", "\n\x1a\n" + FirstByteMatters, Kelet}),
-    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+    testing::Values(DescriptionCase{"NulBytes", std::string(4096, '\0'), Unsolvable},
+                    DescriptionCase{"OutsideTheKeyDomain",
+                                    "1 2 3 - ! ? \xe1\xe9 \x01\x02 ; : 12345\n", Unsolvable},
+                    DescriptionCase{"OneLetter", "A", Unsolvable},
+                    DescriptionCase{"OneLineFeed", "\n", Unsolvable},
+                    DescriptionCase{"OneCarriageReturn", "\r", Unsolvable},
+                    DescriptionCase{"OneSpace", " ", Unsolvable},
+                    DescriptionCase{"OneNul", std::string(1, '\0'), Unsolvable},
+                    DescriptionCase{"OneSub", "\x1a", Refused},
+                    DescriptionCase{"OneHighByte", "\xff", Unsolvable},
+                    DescriptionCase{"SubAfterTheFirstByte", "\n\x1a\n" + FirstByteMatters, Kelet}),
+    [](const testing::TestParamInfo<DescriptionCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(OddName, APathThroughARegularFileIsRefused) {
   const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "/x\n");

@@ -69,40 +69,30 @@ TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
 }
 
-struct WordCountCase {
-  const char* name;
-  std::string contents;
-  std::string output;
-};
-
-void PrintTo(const WordCountCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class WordCount : public testing::TestWithParam<WordCountCase> {};
+class WordCount : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(WordCount, FiftyWordsFitAndMoreAreRefused) {
-  const ScratchFile file(GetParam().contents);
-  const PipeResult result = RunWithPipes(file.path + "\n");
-  EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
-  EXPECT_TRUE(ExitedWith(result.status, 0));
+  ExpectPipedRunOn(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WordCount,
-    testing::Values(
-        WordCountCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
-        WordCountCase{"FiftyAndABlankLine", Words(50) + "\n\n", PlainVerdict("kelet") + PlainPause},
-        WordCountCase{"FiftyAndATrailingSpace", Words(50) + " \n",
-                      PlainVerdict("kelet") + PlainPause},
-        WordCountCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
-        WordCountCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
-        WordCountCase{"NoDirection",
-                      "A szobaban egyetlen jarat van. A padlora valami titkos jelet "
-                      "karcoltak, egy nyilas, amely az elozohoz hasonlit. Az ut "
-                      "innen. A jarat fele vezet.",
-                      PlainVerdict("nincs") + PlainPause}),
-    [](const testing::TestParamInfo<WordCountCase>& info) { return std::string(info.param.name); });
+    testing::Values(DescriptionCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyAndABlankLine", Words(50) + "\n\n",
+                                    PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyAndATrailingSpace", Words(50) + " \n",
+                                    PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyOne", Words(51) + "\n",
+                                    PlainError("tul sok szo.") + PlainPause},
+                    DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
+                    DescriptionCase{"NoDirection",
+                                    "A szobaban egyetlen jarat van. A padlora valami titkos jelet "
+                                    "karcoltak, egy nyilas, amely az elozohoz hasonlit. Az ut "
+                                    "innen. A jarat fele vezet.",
+                                    PlainVerdict("nincs") + PlainPause}),
+    [](const testing::TestParamInfo<DescriptionCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(PipedName, StandardInputItselfIsReadWhole) {
   // The first byte is the only one-byte word: losing it would make the text unsolvable.
