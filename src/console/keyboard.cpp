@@ -43,9 +43,7 @@ void Compact() {
 void FillInput(int timeoutMs, std::size_t limit) {
   FlushOutput();
   Compact();
-  struct pollfd ready {
-    STDIN_FILENO, POLLIN, 0
-  };
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
   int polled = 0;
   while ((polled = poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
   }

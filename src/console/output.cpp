@@ -23,9 +23,7 @@ void WriteControl(std::string_view sequence) {
 
 // Waits until a non-blocking standard output can take more bytes.
 bool WaitUntilWritable() {
-  struct pollfd ready {
-    STDOUT_FILENO, POLLOUT, 0
-  };
+  pollfd ready{STDOUT_FILENO, POLLOUT, 0};
   while (poll(&ready, 1, -1) < 0) {
     if (errno != EINTR) return false;
   }

@@ -187,19 +187,47 @@ TEST_F(TerminalDialogue, KeysAfterTheLastEnterAreLeftForTheShell) {
   EXPECT_EQ(unread, 3);
 }
 
-class HangUp : public TerminalDialogue, public testing::WithParamInterface<bool> {};
+struct HangUpCase {
+  const char* name;
+  bool inPause;
+  bool hangUpSignalIgnored;
+};
 
-// When the terminal goes away the program ends at once instead of spinning.
+void PrintTo(const HangUpCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HangUp : public testing::TestWithParam<HangUpCase> {};
+
+// When the terminal goes away the program ends at once instead of spinning:
+// by the hang-up signal, or, where that is ignored, by the end of its input.
 TEST_P(HangUp, EndsTheProgramWithinASecond) {
-  if (GetParam()) Answer(ExamplePath("room.txt"));
+  TerminalRun run;
+  run.Start(/*outputToPipe=*/false, GetParam().hangUpSignalIgnored);
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  if (GetParam().inPause) {
+    run.Type(ExamplePath("room.txt") + "\r");
+    ASSERT_TRUE(run.WaitFor("->"));
+  }
   ASSERT_TRUE(run.WaitingForKeys());
   run.HangUp();
   const std::optional<int> status = run.WaitExit(1s);
   ASSERT_TRUE(status) << "still running after the hang-up";
-  EXPECT_TRUE(KilledBy(status, SIGHUP) || ExitedWith(status, 0));
+  if (GetParam().hangUpSignalIgnored) {
+    EXPECT_TRUE(ExitedWith(status, 0));
+  } else {
+    EXPECT_TRUE(KilledBy(status, SIGHUP));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(PromptAndPause, HangUp, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PromptAndPause, HangUp,
+                         testing::Values(HangUpCase{"AtPrompt", false, false},
+                                         HangUpCase{"InPause", true, false},
+                                         HangUpCase{"AtPromptUnderNohup", false, true},
+                                         HangUpCase{"InPauseUnderNohup", true, true}),
+                         [](const testing::TestParamInfo<HangUpCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   TerminalRun run;

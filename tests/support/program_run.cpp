@@ -37,9 +37,7 @@ int MsLeft(Clock::time_point deadline) {
 
 // Appends what `fd` has to `out`, waiting at most `ms`. False at end of file.
 bool ReadSome(int fd, std::string& out, int ms) {
-  struct pollfd ready {
-    fd, POLLIN, 0
-  };
+  pollfd ready{fd, POLLIN, 0};
   if (poll(&ready, 1, ms) <= 0) return true;
   char chunk[4096];
   const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -56,7 +54,7 @@ char ProcessState(pid_t pid) {
 
 }  // namespace
 
-void TerminalRun::Start(bool outputToPipe) {
+void TerminalRun::Start(bool outputToPipe, bool ignoreHangUp) {
   struct winsize size {
     24, 80, 0, 0
   };
@@ -69,6 +67,7 @@ void TerminalRun::Start(bool outputToPipe) {
     close(master);
     login_tty(dup(slave));
     if (outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
+    if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
     ExecProgram();
   }
   if (outputToPipe) {
@@ -111,9 +110,7 @@ std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
   }
   // Whatever the program wrote before it ended.
   for (;;) {
-    struct pollfd ready {
-      source, POLLIN, 0
-    };
+    pollfd ready{source, POLLIN, 0};
     if (poll(&ready, 1, 0) <= 0 || !ReadSome(source, output, 0)) break;
   }
   return status;

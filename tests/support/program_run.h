@@ -25,8 +25,9 @@ struct TerminalRun {
   std::optional<int> status;
 
   // Starts the program. With `outputToPipe`, standard output goes to a pipe
-  // and only standard input is the terminal.
-  void Start(bool outputToPipe = false);
+  // and only standard input is the terminal; with `ignoreHangUp` it starts
+  // with SIGHUP ignored, as under nohup.
+  void Start(bool outputToPipe = false, bool ignoreHangUp = false);
   void Type(std::string_view bytes) const;
   // Reads output until it holds `marker` after position `from`.
   bool WaitFor(std::string_view marker, std::size_t from = 0,
