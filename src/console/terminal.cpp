@@ -17,8 +17,8 @@ bool outputIsTerminal = false;
 bool inputIsTerminal = false;
 bool sameTerminal = false;
 
-// Written before the handlers are installed and only read by the restore, so
-// the handlers never see a half-written mode.
+// Complete before modeSwitched is set, so a handler that runs in between
+// never restores a half-written mode.
 struct termios savedMode {};
 volatile std::sig_atomic_t modeSwitched = 0;
 
