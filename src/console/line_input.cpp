@@ -29,7 +29,7 @@ ConsoleLine ReadTypedLine(std::size_t keep) {
       }
     } else if (line.text.size() < keep) {
       line.text.push_back(static_cast<char>(key->code));
-      Echo(line.text.substr(line.text.size() - 1));
+      Echo(std::string_view(&line.text.back(), 1));
     }
   }
   return line;

@@ -1,7 +1,6 @@
 #include "input/description_text.h"
 
 #include <cassert>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -19,6 +19,7 @@ inline constexpr auto PatientWait = 10s;
 struct TerminalRun {
   int master = -1;
   int slave = -1;
+  int outputPipe = -1;  // standard output, when it is a pipe rather than the terminal
   pid_t pid = -1;
   struct termios modeBefore {};
   std::string output;
@@ -39,8 +40,6 @@ struct TerminalRun {
   [[nodiscard]] struct termios ModeNow() const;
   void HangUp();
   ~TerminalRun();
-
-  int outputPipe = -1;
 };
 
 struct PipeResult {
