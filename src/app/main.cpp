@@ -13,6 +13,7 @@
 // Arguments are ignored: the program has nothing to configure.
 int main() {
   StartConsole();
+  ResetRendition();
   ClearScreen();
   ShowBanner();
   AskFileName();

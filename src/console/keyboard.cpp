@@ -2,12 +2,11 @@
 
 #include <poll.h>
 #include <unistd.h>
-#include <cerrno>
-#include <ctime>
 
-#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <span>
 
 #include "console/output.h"
@@ -15,9 +14,11 @@
 
 namespace {
 
-std::array<std::uint8_t, 4096> buffer{};
-std::size_t start = 0;
-std::size_t end = 0;
+// The bytes of one key while its sequence is still arriving.
+std::array<std::uint8_t, 256> pending{};
+std::size_t pendingLength = 0;
+// Bytes read so far, to tell the bytes typed before the mode switch.
+std::size_t bytesTaken = 0;
 bool inputEnded = false;
 std::int64_t lastArrivalMs = 0;
 
@@ -27,73 +28,75 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::span<const std::uint8_t> Pending() {
-  return {buffer.data() + start, end - start};
-}
-
-void Compact() {
-  if (start == 0) return;
-  std::memmove(buffer.data(), buffer.data() + start, end - start);
-  end -= start;
-  start = 0;
-}
-
-// Waits up to `timeoutMs` (-1: for ever) and reads at most `limit` bytes into
-// the buffer. A read of 0 or a hung-up terminal (EIO) ends the input for good.
-void FillInput(int timeoutMs, std::size_t limit) {
+// One byte, blocking. A read of 0 or a hung-up terminal (EIO) ends the input
+// for good.
+std::optional<std::uint8_t> ReadOneByte() {
+  if (inputEnded) return std::nullopt;
   FlushOutput();
-  Compact();
-  pollfd ready{STDIN_FILENO, POLLIN, 0};
-  int polled = 0;
-  while ((polled = poll(&ready, 1, timeoutMs)) < 0 && errno == EINTR) {
-  }
-  if (polled == 0) return;
-  if (polled < 0 || (ready.revents & POLLNVAL) != 0) {
-    inputEnded = true;
-    return;
-  }
-  const std::size_t room = std::min(limit, buffer.size() - end);
+  std::uint8_t byte = 0;
   ssize_t got = 0;
-  while ((got = read(STDIN_FILENO, buffer.data() + end, room)) < 0 && errno == EINTR) {
+  while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
   }
-  if (got > 0) {
-    end += static_cast<std::size_t>(got);
-    lastArrivalMs = NowMs();
-  } else if (got == 0 || errno != EAGAIN) {
+  if (got != 1) {
     inputEnded = true;
+    return std::nullopt;
   }
+  ++bytesTaken;
+  lastArrivalMs = NowMs();
+  return byte;
 }
 
-// A terminal is read one byte at a time, so that whatever is typed after the
-// last key the program needs stays in the terminal for the shell.
-std::size_t ReadLimit() {
-  return InputIsTerminal() ? 1 : buffer.size();
+// True when a byte can be read within `timeoutMs`; also true when the input
+// has ended, which the read then finds out.
+bool ByteWithin(std::int64_t timeoutMs) {
+  FlushOutput();
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  const auto ms = static_cast<int>(timeoutMs < 0 ? 0 : timeoutMs);
+  int polled = 0;
+  while ((polled = poll(&ready, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return polled != 0;
+}
+
+std::span<const std::uint8_t> Pending() {
+  return {pending.data(), pendingLength};
+}
+
+// Takes a decoded key off the pending bytes.
+Key Take(const KeyScan& scan) {
+  const std::size_t firstByte = bytesTaken - pendingLength;
+  std::memmove(pending.data(), pending.data() + scan.consumed, pendingLength - scan.consumed);
+  pendingLength -= scan.consumed;
+  const bool typedBeforeSwitch = firstByte < BytesTypedBeforeSwitch();
+  if (typedBeforeSwitch && scan.key == Key{KeyKind::Byte, LineFeedByte}) {
+    return {KeyKind::Byte, EnterByte};
+  }
+  return scan.key;
 }
 
 }  // namespace
 
 std::optional<Key> ReadKey() {
   for (;;) {
-    // A sequence that fills the whole buffer is cut off as if it had timed out.
-    const bool cutOff = inputEnded || end - start == buffer.size();
-    const std::int64_t waited = cutOff ? EscapeWaitMs : NowMs() - lastArrivalMs;
-    const KeyScan scan = ScanKey(Pending(), waited);
-    if (scan.complete) {
-      start += scan.consumed;
-      return scan.key;
+    const KeyScan scan = ScanKey(Pending(), 0);
+    if (scan.complete) return Take(scan);
+    // An unfinished sequence is cut off once its wait is over and no byte is
+    // waiting, so a stall of the program itself never splits a sequence that
+    // arrived whole.
+    const bool full = pendingLength == pending.size();
+    if (pendingLength > 0 &&
+        (full || inputEnded || !ByteWithin(EscapeWaitMs - (NowMs() - lastArrivalMs)))) {
+      return Take(ScanKey(Pending(), EscapeWaitMs));
     }
-    if (inputEnded) return std::nullopt;
-    const bool waitingInSequence = start != end;
-    const int timeoutMs =
-        waitingInSequence ? static_cast<int>(std::max<std::int64_t>(0, EscapeWaitMs - waited)) : -1;
-    FillInput(timeoutMs, ReadLimit());
+    const std::optional<std::uint8_t> byte = ReadOneByte();
+    if (!byte) {
+      if (pendingLength == 0) return std::nullopt;
+      continue;
+    }
+    pending.at(pendingLength++) = *byte;
   }
 }
 
 std::optional<std::uint8_t> ReadInputByte() {
-  while (start == end) {
-    if (inputEnded) return std::nullopt;
-    FillInput(-1, 1);
-  }
-  return buffer[start++];
+  return ReadOneByte();
 }

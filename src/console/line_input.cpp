@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::uint8_t TabByte = 9;
+
 // A CR ended the last piped line; a LF right after it belongs to that line end.
 bool lineFeedMayFollow = false;
 
@@ -13,26 +15,78 @@ void Echo(std::string_view bytes) {
   if (EchoTyping()) WriteText(bytes);
 }
 
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// How many bytes the UTF-8 character that begins with `lead` has.
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Control bytes other than these would be stored unseen, and their echo
+// could change the terminal's state (SO switches some to another character set).
+bool KeptControl(std::uint8_t byte) {
+  return byte == TabByte || byte == BackspaceByte || byte == EnterByte || byte == LineFeedByte ||
+         byte == EscapeByte;
+}
+
+bool IsIgnoredControl(std::uint8_t byte) {
+  return byte < 0x20 && !KeptControl(byte);
+}
+
+struct TypedLine {
+  std::string text;
+  std::size_t keep;
+  // A character that does not fit whole is dropped whole, so the name opened
+  // is the name shown.
+  bool droppingCharacter = false;
+};
+
+void EraseLastCharacter(std::string& text) {
+  if (text.empty()) return;
+  if (TypingIsUtf8()) {
+    while (text.size() > 1 && IsContinuation(text.back())) text.pop_back();
+  }
+  text.pop_back();
+  Echo("\b \b");
+}
+
+void Store(TypedLine& line, std::uint8_t byte) {
+  const bool utf8 = TypingIsUtf8();
+  if (utf8 && line.droppingCharacter && IsContinuation(static_cast<char>(byte))) return;
+  line.droppingCharacter = false;
+  const std::size_t length = utf8 ? Utf8Length(byte) : 1;
+  if (line.text.size() + length > line.keep) {
+    line.droppingCharacter = utf8;
+    return;
+  }
+  line.text.push_back(static_cast<char>(byte));
+  Echo(std::string_view(&line.text.back(), 1));
+}
+
+// A line that input ended before Enter is no name: a hang-up in the middle
+// of typing must not open what was typed so far.
 ConsoleLine ReadTypedLine(std::size_t keep) {
-  ConsoleLine line{true, {}};
+  TypedLine line{{}, keep};
   while (const std::optional<Key> key = ReadKey()) {
-    line.inputEnded = false;
-    if (key->kind == KeyKind::Special || key->code == EscapeByte) continue;
+    if (key->kind == KeyKind::Special || key->code == EscapeByte || IsIgnoredControl(key->code)) {
+      continue;
+    }
     if (key->code == EnterByte || key->code == LineFeedByte) {
       if (EchoTyping()) LineBreak();
-      return line;
+      return {false, std::move(line.text)};
     }
     if (key->code == BackspaceByte) {
-      if (!line.text.empty()) {
-        line.text.pop_back();
-        Echo("\b \b");
-      }
-    } else if (line.text.size() < keep) {
-      line.text.push_back(static_cast<char>(key->code));
-      Echo(std::string_view(&line.text.back(), 1));
+      EraseLastCharacter(line.text);
+    } else {
+      Store(line, key->code);
     }
   }
-  return line;
+  return {true, {}};
 }
 
 ConsoleLine ReadPipedLine(std::size_t keep) {
@@ -55,5 +109,5 @@ ConsoleLine ReadPipedLine(std::size_t keep) {
 }  // namespace
 
 ConsoleLine ReadConsoleLine(std::size_t keep) {
-  return InputIsTerminal() ? ReadTypedLine(keep) : ReadPipedLine(keep);
+  return KeysAreTyped() ? ReadTypedLine(keep) : ReadPipedLine(keep);
 }

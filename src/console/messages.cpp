@@ -1,5 +1,7 @@
 #include "console/messages.h"
 
+#include <cstdlib>
+
 #include "console/keyboard.h"
 #include "console/output.h"
 #include "console/terminal.h"
@@ -8,12 +10,21 @@ namespace {
 
 constexpr std::size_t MessageLimit = 255;
 
+// Keys come from a terminal and are decoded; anything else is read as bytes,
+// where only the byte 13 is Enter. Empty at the end of input.
+std::optional<Key> NextPauseKey() {
+  if (KeysAreTyped()) return ReadKey();
+  const std::optional<std::uint8_t> byte = ReadInputByte();
+  if (!byte) return std::nullopt;
+  return Key{KeyKind::Byte, *byte};
+}
+
 // Enter, or the end of input, which would otherwise leave the pause waiting for
 // ever. A terminal left in its own line mode delivers Enter as LF.
 bool EndsPause(const std::optional<Key>& key) {
   if (!key) return true;
   if (key->kind != KeyKind::Byte) return false;
-  return key->code == EnterByte || (key->code == LineFeedByte && InputIsCookedTerminal());
+  return key->code == EnterByte || (key->code == LineFeedByte && LineFeedEndsPause());
 }
 
 }  // namespace
@@ -27,18 +38,24 @@ void ShowError(std::string_view message) {
   LineBreak();
 }
 
-void FatalError(std::string_view message) {
-  ShowError(message);
-  EndProgram();
-}
-
 void WaitForEnter() {
   LineBreak();
   SetColour(Colour::Red);
   WriteText("->");
   SetColour(Colour::LightGray);
-  while (!EndsPause(ReadKey())) {
+  while (!EndsPause(NextPauseKey())) {
   }
+}
+
+void EndProgram() {
+  FlushOutput();
+  RestoreTerminal();
+  std::exit(0);
+}
+
+void FatalError(std::string_view message) {
+  ShowError(message);
+  EndProgram();
 }
 
 void HaltAfterPause(std::string_view message) {

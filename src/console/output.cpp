@@ -17,10 +17,6 @@ constexpr std::string_view EraseDisplay = "\x1b[2J";
 std::string pending;
 Colour currentColour = Colour::LightGray;
 
-void WriteControl(std::string_view sequence) {
-  if (OutputIsTerminal()) pending.append(sequence);
-}
-
 // Waits until a non-blocking standard output can take more bytes.
 bool WaitUntilWritable() {
   pollfd ready{STDOUT_FILENO, POLLOUT, 0};
@@ -43,17 +39,18 @@ void LineBreak() {
 void SetColour(Colour colour) {
   if (colour == currentColour) return;
   currentColour = colour;
-  WriteControl(colour == Colour::Red ? SelectRed : SelectDefault);
+  if (ColourWanted()) pending.append(colour == Colour::Red ? SelectRed : SelectDefault);
 }
 
 void ClearScreen() {
-  WriteControl(CursorHome);
-  WriteControl(EraseDisplay);
+  if (!ControlSequencesWanted()) return;
+  pending.append(CursorHome);
+  pending.append(EraseDisplay);
 }
 
 void ResetRendition() {
   currentColour = Colour::LightGray;
-  WriteControl(SelectDefault);
+  if (ColourWanted()) pending.append(SelectDefault);
 }
 
 void FlushOutput() {

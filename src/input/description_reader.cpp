@@ -14,6 +14,7 @@
 #include "console/line_input.h"
 #include "console/messages.h"
 #include "console/output.h"
+#include "console/terminal.h"
 #include "input/description_text.h"
 
 std::string DescriptionFileName;
@@ -114,10 +115,14 @@ void AskFileName() {
 void ReadDescription() {
   // The file system cannot be given a name with a NUL byte faithfully.
   if (DescriptionFileName.find('\0') != std::string::npos) HaltOnFileError();
+  // The name's line break is on the screen before an open that may block, and
+  // the interrupt key works while no key is read.
+  FlushOutput();
+  AllowInterruptKey(true);
   const int fd = open(DescriptionFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) HaltOnFileError();
-  const std::size_t joined = ReadAndJoin(fd);
-  close(fd);
+  const std::size_t joined = fd < 0 ? 0 : ReadAndJoin(fd);
+  if (fd >= 0) close(fd);
+  AllowInterruptKey(false);
   if (joined == 0) HaltOnFileError();
   DescriptionText = std::string_view(storage.get(), joined);
 }

@@ -54,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PipedCase{"NoInputAtAll", "", Refused},
                     PipedCase{"EmptyNamesThenEnd", "\n\r\n", EmptyName + EmptyName + Refused},
                     PipedCase{"NameOfSpaces", "   \n", Refused},
-                    PipedCase{"NameBeyond255BytesIsCut", std::string(300, 'n') + "\n\n", Refused},
                     PipedCase{"EnterEndsThePauseWithInputLeft", "{room}\nabc\rmore",
                               PlainVerdict("kelet") + PlainPause}),
     [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
@@ -93,6 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DescriptionCase>& info) {
       return std::string(info.param.name);
     });
+
+// A piped name keeps every byte, and the file system cannot be given one
+// with a NUL byte faithfully.
+TEST(PipedName, ANulByteIsRefused) {
+  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + std::string(1, '\0') + "\n");
+  EXPECT_EQ(result.output, PlainBanner() + Refused);
+}
+
+// As in `{ kamra; cat; } < input`: what follows the Enter of the pause is
+// the next command's.
+TEST(PipedName, NoByteAfterThePauseIsRead) {
+  const PipeResult result =
+      RunWithPipes(ExamplePath("room.txt") + "\nignored\rfor cat\n", StandardInput::SharedPipe);
+  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  EXPECT_EQ(result.unread, "for cat\n");
+}
 
 TEST(PipedName, StandardInputItselfIsReadWhole) {
   // The first byte is the only one-byte word: losing it would make the text unsolvable.

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <thread>
+
+#include "console/keys.h"
 
 #include "dialogue.h"
 #include "program_run.h"
@@ -128,46 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Files, FileErrorOnTerminal,
                            return std::string(info.param.name);
                          });
 
-TEST_F(TerminalDialogue, ANameWithANulByteIsRefused) {
-  run.Type(std::string("x\0y", 3));
-  Answer(ExamplePath("room.txt"));
-  EXPECT_NE(run.output.find(ErrorLine("i/o error. halt.")), std::string::npos);
-  run.Type("\r");
-  ExpectCleanExit();
-}
-
-struct SignalCase {
-  const char* name;
-  int signalNumber;
-  bool inPause;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class SignalOnTerminal : public TerminalDialogue, public testing::WithParamInterface<SignalCase> {};
-
-// The user's mode comes back, and the parent sees the signal as the cause.
-TEST_P(SignalOnTerminal, RestoresTheModeAndDiesOfTheSignal) {
-  if (GetParam().inPause) Answer(ExamplePath("room.txt"));
-  ASSERT_TRUE(run.WaitingForKeys());
-  kill(run.pid, GetParam().signalNumber);
-  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam().signalNumber));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SignalOnTerminal,
-                         testing::Values(SignalCase{"TermAtPrompt", SIGTERM, false},
-                                         SignalCase{"TermInPause", SIGTERM, true},
-                                         SignalCase{"HupAtPrompt", SIGHUP, false},
-                                         SignalCase{"HupInPause", SIGHUP, true},
-                                         SignalCase{"IntInPause", SIGINT, true},
-                                         SignalCase{"SegvAtPrompt", SIGSEGV, false}),
-                         [](const testing::TestParamInfo<SignalCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
 TEST(TypeAhead, KeysTypedBeforeTheProgramStartedAreKept) {
   TerminalRun run;
   run.Start();
@@ -203,7 +167,7 @@ class HangUp : public testing::TestWithParam<HangUpCase> {};
 // by the hang-up signal, or, where that is ignored, by the end of its input.
 TEST_P(HangUp, EndsTheProgramWithinASecond) {
   TerminalRun run;
-  run.Start(/*outputToPipe=*/false, GetParam().hangUpSignalIgnored);
+  run.Start({.ignoreHangUp = GetParam().hangUpSignalIgnored});
   ASSERT_TRUE(run.WaitFor(Prompt));
   if (GetParam().inPause) {
     run.Type(ExamplePath("room.txt") + "\r");
@@ -231,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(PromptAndPause, HangUp,
 
 TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   TerminalRun run;
-  run.Start(/*outputToPipe=*/true);
+  run.Start({.outputToPipe = true});
   ASSERT_TRUE(run.WaitFor(Prompt));
   EXPECT_EQ(run.output, PlainBanner());
   run.Type(ExamplePath("room.txt") + "\n");
@@ -241,5 +205,171 @@ TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   EXPECT_EQ(run.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
+
+}  // namespace
+
+namespace {
+
+std::string WithRoom(std::string text) {
+  const std::string room = ExamplePath("room.txt");
+  for (std::size_t at; (at = text.find("{room}")) != std::string::npos;) text.replace(at, 6, room);
+  return text;
+}
+
+struct TypedNameCase {
+  const char* name;
+  const char* locale;
+  std::string typed;   // {room} stands for the example's path
+  std::string echoed;  // what the screen shows of it
+  bool opens;          // the name opened is the example: otherwise "i/o error. halt."
+};
+
+void PrintTo(const TypedNameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TypedName : public testing::TestWithParam<TypedNameCase> {};
+
+// What is opened is what the screen shows.
+TEST_P(TypedName, OpensTheNameShown) {
+  const TypedNameCase& c = GetParam();
+  TerminalRun run;
+  run.Start({.environment = {{"LC_ALL", c.locale}}});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(WithRoom(c.typed) + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + WithRoom(c.echoed) + "\r\n" +
+                            (c.opens ? Verdict("kelet") : ErrorLine("i/o error. halt.")) + Pause);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedName,
+    testing::Values(
+        // Ctrl-C, Ctrl-D, Ctrl-Z, Ctrl-\, Ctrl-N and Ctrl-Space.
+        TypedNameCase{"ControlKeysAreNeitherKeptNorShown", "C",
+                      std::string("\x03\x04\x1a\x1c\x0e\0{room}", 12), "{room}", true},
+        TypedNameCase{"BackspaceErasesAWholeUtf8Character", "C.UTF-8", "\xc3\xa1\x7f{room}",
+                      "\xc3\xa1\b \b{room}", true},
+        TypedNameCase{"BackspaceErasesOneByteOutsideUtf8", "C", "\xc3\xa1\x7f{room}",
+                      "\xc3\xa1\b \b{room}", false}),
+    [](const testing::TestParamInfo<TypedNameCase>& info) { return std::string(info.param.name); });
+
+TEST(TypedName, OnlyTheFirst255BytesAreKeptAndShown) {
+  const std::string fileName(200, 'r');
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), fileName);
+  // Extra slashes inside a path change nothing, so they pad it to 255 bytes.
+  const std::string name = file.dir + std::string(255 - file.path.size() + 1, '/') + fileName;
+  ASSERT_EQ(name.size(), 255U);
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(name + std::string(45, 'z') + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + name + "\r\n" + Verdict("kelet") + Pause);
+}
+
+// A lone ESC is the Escape key once its wait is over: the keys after it are
+// keys of their own.
+TEST(TypedName, ALoneEscapeSwallowsNoLaterKey) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type("\x1b");
+  ASSERT_TRUE(run.WaitingForKeys());
+  std::this_thread::sleep_for(4 * std::chrono::milliseconds(EscapeWaitMs));
+  const std::string path = ExamplePath("room.txt");
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
+}
+
+// Typed while the terminal was still in its own mode, which turned each
+// Enter into LF: the second one ends the pause as soon as it comes.
+TEST(TypeAhead, EnterTypedBeforeTheStartEndsThePause) {
+  TerminalRun run;
+  run.Start({.startOnGo = true});
+  run.Type(ExamplePath("room.txt") + "\r\r");
+  run.Go();
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0)) << testing::PrintToString(run.output);
+  EXPECT_NE(run.output.find(Verdict("kelet") + Pause), std::string::npos)
+      << testing::PrintToString(run.output);
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+TEST(OutputThroughDevTty, IsTheSameTerminalAsTheInput) {
+  TerminalRun run;
+  run.Start({.outputToDevTty = true});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  const std::string path = ExamplePath("room.txt");
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+// The half-typed name is a FIFO without a writer: opening it would never end.
+TEST(HangUp, InTheMiddleOfANameOpensNothing) {
+  const ScratchFile dir("");
+  const std::string fifo = dir.dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TerminalRun run;
+  run.Start({.ignoreHangUp = true});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(fifo);
+  ASSERT_TRUE(run.WaitFor(fifo));
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.HangUp();
+  EXPECT_TRUE(ExitedWith(run.WaitExit(1s), 0)) << "the half-typed name was opened";
+}
+
+struct ConventionCase {
+  const char* name;
+  const char* variable;
+  const char* value;
+  std::string banner;  // what comes before the name, the prompt included
+  std::string verdict;
+  std::string pause;
+};
+
+void PrintTo(const ConventionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string PlainTerminalBanner =
+    "kamra rejtjeltoro\r\ncompiled on 0107\r\nby Vandor\r\nTarnok@KodosBirodalom\r\n\r\n" +
+    std::string(Prompt);
+
+class Convention : public testing::TestWithParam<ConventionCase> {};
+
+TEST_P(Convention, LeavesOutTheSequencesItForbids) {
+  const ConventionCase& c = GetParam();
+  TerminalRun run;
+  run.Start({.environment = {{c.variable, c.value}}});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  const std::string path = ExamplePath("room.txt");
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor("->")) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, c.banner + path + "\r\n" + c.verdict + c.pause);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, Convention,
+                         testing::Values(ConventionCase{"NoColourStillClears", "NO_COLOR", "1",
+                                                        "\x1b[H\x1b[2J" + PlainTerminalBanner,
+                                                        "helyes irany : kelet.\r\n", "\r\n->"},
+                                         ConventionCase{"EmptyNoColourIsUnset", "NO_COLOR", "",
+                                                        TerminalBanner(), Verdict("kelet"), Pause},
+                                         ConventionCase{"DumbTerminalGetsNoSequences", "TERM",
+                                                        "dumb", PlainTerminalBanner,
+                                                        "helyes irany : kelet.\r\n", "\r\n->"}),
+                         [](const testing::TestParamInfo<ConventionCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

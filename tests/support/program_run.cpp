@@ -21,6 +21,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& environment) {
+  setenv("TERM", "xterm", 1);
+  setenv("LC_ALL", "C", 1);
+  unsetenv("NO_COLOR");
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+}
+
+// Standard input becomes the output of an endless `yes`.
+void InputFromYes() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(126);
+  if (fork() == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    execlp("yes", "yes", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  close(ends[1]);
+}
+
 [[noreturn]] void ExecProgram() {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
@@ -54,26 +77,71 @@ char ProcessState(pid_t pid) {
 
 }  // namespace
 
-void TerminalRun::Start(bool outputToPipe, bool ignoreHangUp) {
+void TerminalRun::Start(const RunSetUp& setUp) {
   struct winsize size {
     24, 80, 0, 0
   };
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   tcgetattr(slave, &modeBefore);
   int pipeEnds[2] = {-1, -1};
-  if (outputToPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+  int go[2] = {-1, -1};
+  if (setUp.outputToPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
+  if (setUp.startOnGo && pipe(go) != 0) throw std::runtime_error("pipe");
   pid = fork();
   if (pid == 0) {
     close(master);
     login_tty(dup(slave));
-    if (outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
-    if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
+    if (setUp.outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
+    if (setUp.outputToDevTty) dup2(open("/dev/tty", O_WRONLY), STDOUT_FILENO);
+    if (setUp.endlessInput) InputFromYes();
+    if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
+    SetEnvironment(setUp.environment);
+    if (setUp.startOnGo) {
+      char byte = 0;
+      close(go[1]);
+      if (read(go[0], &byte, 1) != 1) _exit(126);
+    }
     ExecProgram();
   }
-  if (outputToPipe) {
+  if (setUp.outputToPipe) {
     close(pipeEnds[1]);
     outputPipe = pipeEnds[0];
   }
+  if (setUp.startOnGo) {
+    close(go[0]);
+    goPipe = go[1];
+  }
+}
+
+void TerminalRun::StartShell() {
+  struct winsize size {
+    24, 80, 0, 0
+  };
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  pid = fork();
+  if (pid == 0) {
+    close(master);
+    login_tty(dup(slave));
+    SetEnvironment({{"PS1", std::string(ShellPrompt)}});
+    unsetenv("ENV");
+    execlp("dash", "dash", "-i", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+pid_t TerminalRun::ShellChild() const {
+  const std::string shell = std::to_string(pid);
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+void TerminalRun::Go() {
+  const char byte = 'g';
+  if (write(goPipe, &byte, 1) != 1) throw std::runtime_error("go");
+  close(goPipe);
+  goPipe = -1;
 }
 
 void TerminalRun::Type(std::string_view bytes) const {
@@ -145,7 +213,7 @@ TerminalRun::~TerminalRun() {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  for (const int fd : {master, slave, outputPipe}) {
+  for (const int fd : {master, slave, outputPipe, goPipe}) {
     if (fd >= 0) close(fd);
   }
 }
@@ -159,11 +227,14 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
     dup2(toChild[0], STDIN_FILENO);
     dup2(fromChild[1], STDOUT_FILENO);
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-    if (kind != StandardInput::Pipe) close(STDIN_FILENO);
+    const bool piped = kind == StandardInput::Pipe || kind == StandardInput::SharedPipe;
+    if (!piped) close(STDIN_FILENO);
     if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
+    SetEnvironment({});
     ExecProgram();
   }
-  close(toChild[0]);
+  const int shared = kind == StandardInput::SharedPipe ? toChild[0] : -1;
+  if (shared < 0) close(toChild[0]);
   close(fromChild[1]);
   signal(SIGPIPE, SIG_IGN);
   // The program may stop reading early; the rest of the input is simply unread.
@@ -188,6 +259,15 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   close(fromChild[0]);
   if (open) kill(pid, SIGKILL);
   waitpid(pid, &result.status, 0);
+  if (shared >= 0) {
+    // Every writer has gone, so the read ends where the unread bytes do.
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(shared, chunk, sizeof chunk)) > 0) {
+      result.unread.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(shared);
+  }
   return result;
 }
 
@@ -221,4 +301,9 @@ ScratchFile::~ScratchFile() {
 
 std::string ExamplePath(std::string_view name) {
   return std::string(KAMRA_EXAMPLES) + "/" + std::string(name);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

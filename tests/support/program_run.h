@@ -9,10 +9,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
 inline constexpr auto PatientWait = 10s;
+
+// How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
+// NO_COLOR unless `environment` says otherwise.
+struct RunSetUp {
+  bool outputToPipe = false;    // standard output to a pipe; only input is the terminal
+  bool outputToDevTty = false;  // standard output opened anew from /dev/tty
+  bool endlessInput = false;    // standard input is `yes` through a pipe
+  bool ignoreHangUp = false;    // started with SIGHUP ignored, as under nohup
+  bool startOnGo = false;       // the program starts only at Go(): keys typed before wait
+  std::vector<std::pair<std::string, std::string>> environment{};
+};
 
 // The program on a pseudo-terminal. The test keeps the terminal's slave side
 // open too, so its mode can be read after the program has gone.
@@ -25,10 +38,15 @@ struct TerminalRun {
   std::string output;
   std::optional<int> status;
 
-  // Starts the program. With `outputToPipe`, standard output goes to a pipe
-  // and only standard input is the terminal; with `ignoreHangUp` it starts
-  // with SIGHUP ignored, as under nohup.
-  void Start(bool outputToPipe = false, bool ignoreHangUp = false);
+  int goPipe = -1;
+  void Start(const RunSetUp& setUp = {});
+  // Starts `dash -i`, a job-control shell that puts back no terminal mode of
+  // its own, with ShellPrompt as its prompt.
+  void StartShell();
+  // The process the shell runs in the foreground, or -1.
+  [[nodiscard]] pid_t ShellChild() const;
+  // Lets a program started with `startOnGo` begin.
+  void Go();
   void Type(std::string_view bytes) const;
   // Reads output until it holds `marker` after position `from`.
   bool WaitFor(std::string_view marker, std::size_t from = 0,
@@ -45,12 +63,16 @@ struct TerminalRun {
 struct PipeResult {
   std::string output;
   int status = -1;
+  std::string unread;
 };
 
-enum class StandardInput { Pipe, Closed, DevNull };
+// SharedPipe: a pipe that the test reads too once the program has ended, the
+// way the next command of a shell script would.
+enum class StandardInput { Pipe, SharedPipe, Closed, DevNull };
 
 // Runs the program with `input` on standard input (closed after it) and
-// collects standard output. With Closed or DevNull, `input` is not used.
+// collects standard output, and with SharedPipe what the program left unread.
+// With Closed or DevNull, `input` is not used.
 PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
 
 // True when two terminal modes agree on every flag and control character.
@@ -61,6 +83,7 @@ std::string TerminalBanner();
 // The same through a pipe: plain lines.
 std::string PlainBanner();
 
+inline constexpr std::string_view ShellPrompt = "shell$ ";
 inline constexpr std::string_view Prompt = "# a szoba leirasat tartalmazo szoveges fajl neve: ";
 inline constexpr std::string_view Red = "\x1b[31m";
 inline constexpr std::string_view Gray = "\x1b[m";
@@ -76,3 +99,4 @@ struct ScratchFile {
 };
 
 std::string ExamplePath(std::string_view name);
+std::string ReadFile(const std::string& path);

@@ -1,0 +1,195 @@
+// The terminal stays the user's: every signal that ends the program puts the
+// user's mode back first, a stopped program leaves the user's mode while it
+// is stopped and takes single-key mode back when continued, and the
+// interrupt key works wherever no key is being read.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "program_run.h"
+
+namespace {
+
+bool InSingleKeyMode(const struct termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+// Waits, without sleeping blindly, until the terminal's mode is single-key
+// mode or not, as `wanted` says.
+bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (InSingleKeyMode(run.ModeNow()) == wanted) return true;
+    run.WaitFor("\x01never", 0, 5ms);
+  }
+  return false;
+}
+
+std::string SignalName(int signalNumber) {
+  if (signalNumber >= SIGRTMIN) return "RT" + std::to_string(signalNumber - SIGRTMIN);
+  const char* name = sigabbrev_np(signalNumber);
+  return name == nullptr ? std::to_string(signalNumber) : name;
+}
+
+// Every signal whose default action ends the process, the real-time ones by
+// their two ends.
+std::vector<int> DeadlySignals() {
+  return {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+          SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+          SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMAX};
+}
+
+class DeadlySignal : public testing::TestWithParam<int> {};
+
+// The user's mode comes back, and the parent sees the signal as the cause.
+TEST_P(DeadlySignal, InThePauseRestoresTheModeAndDiesOfIt) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause));
+  ASSERT_TRUE(run.WaitingForKeys());
+  kill(run.pid, GetParam());
+  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam()));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal, testing::ValuesIn(DeadlySignals()),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return SignalName(info.param);
+                         });
+
+struct PromptSignalCase {
+  const char* name;
+  int signalNumber;
+};
+
+void PrintTo(const PromptSignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SignalAtThePrompt : public testing::TestWithParam<PromptSignalCase> {};
+
+TEST_P(SignalAtThePrompt, RestoresTheModeAndDiesOfIt) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type("half a name");
+  ASSERT_TRUE(run.WaitingForKeys());
+  kill(run.pid, GetParam().signalNumber);
+  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam().signalNumber));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtThePrompt,
+                         testing::Values(PromptSignalCase{"Term", SIGTERM},
+                                         PromptSignalCase{"HangUp", SIGHUP},
+                                         PromptSignalCase{"Segv", SIGSEGV},
+                                         PromptSignalCase{"CpuLimit", SIGXCPU}),
+                         [](const testing::TestParamInfo<PromptSignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// dash puts back no mode of its own when a job stops, so what the terminal
+// holds while the program is stopped is what the program left.
+class UnderAShell : public testing::Test {
+ protected:
+  void SetUp() override {
+    run.StartShell();
+    ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
+    shellMode = run.ModeNow();
+    run.Type(std::string(KAMRA_BINARY) + "\n");
+    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+    program = run.ShellChild();
+    ASSERT_GT(program, 0);
+  }
+
+  // Stops the program from outside, checks the shell has the user's mode,
+  // and brings the program back with `fg`.
+  void StopAndContinue(int stopSignal) {
+    const std::size_t before = run.output.size();
+    ASSERT_TRUE(run.WaitingForKeys());
+    kill(program, stopSignal);
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+    EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stopped in single-key mode";
+    run.Type("fg\n");
+    ASSERT_TRUE(WaitForSingleKeyMode(run, true)) << "continued without single-key mode";
+  }
+
+  void ExpectShellBackInItsMode(std::size_t from) {
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, from)) << testing::PrintToString(run.output);
+    EXPECT_TRUE(SameMode(shellMode, run.ModeNow()));
+  }
+
+  TerminalRun run;
+  struct termios shellMode {};
+  pid_t program = -1;
+};
+
+TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause));
+  StopAndContinue(SIGTSTP);
+  const std::size_t continued = run.output.size();
+  run.Type("\r");
+  ExpectShellBackInItsMode(continued);
+}
+
+TEST_F(UnderAShell, ANameTypedAfterAStopIsEchoedOnce) {
+  StopAndContinue(SIGTTIN);
+  const std::size_t continued = run.output.size();
+  const std::string path = ExamplePath("room.txt");
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause, continued));
+  EXPECT_EQ(run.output.substr(run.output.find(path, continued)),
+            path + "\r\n" + Verdict("kelet") + Pause);
+  run.Type("\r");
+  ExpectShellBackInItsMode(continued);
+}
+
+TEST(InterruptKey, EndsARunWhoseInputIsEndless) {
+  TerminalRun run;
+  run.Start({.endlessInput = true});
+  // The name is "y", which does not open, and the pause then reads `yes` for ever.
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  run.Type("\x03");
+  EXPECT_TRUE(KilledBy(run.WaitExit(), SIGINT));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+TEST(InterruptKey, EndsAWaitForAFifoWithoutWriter) {
+  const ScratchFile dir("");
+  const std::string fifo = dir.dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(fifo + "\r");
+  // The line break after the name shows before the open that blocks.
+  ASSERT_TRUE(run.WaitFor(fifo + "\r\n")) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.Type("\x03");
+  EXPECT_TRUE(KilledBy(run.WaitExit(), SIGINT));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+TEST(InterruptKey, IsAnOrdinaryByteInThePause) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause));
+  run.Type("\x03\x1c\x1a");
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_FALSE(run.WaitExit(0ms)) << "a signal key ended the pause";
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+}  // namespace
