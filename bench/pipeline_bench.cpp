@@ -1,7 +1,9 @@
-// The description pipeline (joining, normalising, splitting, solving,
-// finding) on generated descriptions of the shapes that users paste.
+// The description pipeline (reading in pieces, joining, normalising,
+// splitting, solving, finding) on generated descriptions of the shapes that
+// users paste. The one with many words stops at the 51st.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,15 +11,13 @@
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
 #include "input/description_text.h"
-#include "input/word_table.h"
+#include "room_text.h"
 
 namespace {
 
 constexpr std::size_t MiB = std::size_t{1024} * 1024;
 
-const std::string Room =
-    "A szobaban egyetlen jarat van.\nA padlora valami titkos jelet karcoltak, egy nyilas,\n"
-    "amely az elozohoz hasonlit. Az ut innen.\nA jarat kelet fele vezet.\n";
+const std::string& Room = RoomText;
 
 // The room's words, then `pattern` repeated up to `size` bytes, then `tail`.
 std::string Shape(std::size_t size, std::string_view pattern, std::string_view tail = "") {
@@ -46,23 +46,29 @@ std::string LoneCr(std::string text) {
   return text;
 }
 
-std::string_view Run(char* buffer, std::size_t fileSize) {
-  const std::size_t joined = JoinLines(buffer, fileSize + 1);
-  const std::string_view text = CollapseSpaces(buffer, joined);
-  if (!FillWordTable(text, WordTable)) return "tul sok szo.";
+constexpr std::size_t Piece = std::size_t{128} * 1024;
+
+// The file through the one pass, piece by piece, as the reader takes it: each
+// piece is copied behind the held line end, as a read would put it there.
+std::string_view Run(const std::string& file, char* buffer) {
+  DescriptionPass pass;
+  StartPass(pass);
+  for (std::size_t at = 0; at < file.size() && !pass.tooManyWords; at += Piece) {
+    const std::size_t length = std::min(Piece, file.size() - at);
+    std::copy_n(file.data() + at, length, buffer + pass.heldBytes);
+    PassPiece(buffer, pass.heldBytes + length, pass);
+  }
+  if (pass.tooManyWords) return "tul sok szo.";
+  FinishPass(pass);
   if (SolveCribs() != 0) return "nincs megoldas.";
   FindDirection();
   return Direction;
 }
 
 void Pipeline(benchmark::State& state, const std::string& file, std::string_view expected) {
-  // The leading SP, the file, and the byte that normalising adds.
-  std::string buffer(file.size() + 2, ' ');
+  std::string buffer(Piece + 2, ' ');
   for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(buffer.data() + 1, file.data(), file.size());
-    state.ResumeTiming();
-    const std::string_view verdict = Run(buffer.data(), file.size());
+    const std::string_view verdict = Run(file, buffer.data());
     benchmark::DoNotOptimize(verdict.data());
     if (verdict != expected) state.SkipWithError("wrong verdict");
   }

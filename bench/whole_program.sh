@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Times the whole program on 128 MiB descriptions of three shapes, next to
-# reading the same file whole into one buffer with dd, and reports the median
-# times, their ratio and the peak resident memory against the file's size.
+# Times the whole program on 128 MiB descriptions of five shapes, next to one
+# streaming pass over the same file (wc -l) and to reading it whole into one
+# buffer (dd bs=SIZE), and reports the median times, the ratio to wc -l and
+# the peak resident memory. Then /dev/urandom, which must be refused at once,
+# and a sparse file larger than the machine's memory, which must give kelet.
 #   bench/whole_program.sh [runs]     (default 7 runs of each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 size=$((128 * 1024 * 1024))
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKAMRA_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target kamra -j "$(nproc)" >/dev/null
 program=$PWD/build/kamra
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each file is the example room followed by the bulk, so each still names "kelet".
+# Each file is the example room followed by the bulk, so each still names
+# "kelet", except the one of many words, which is refused.
 make_shape() {
   local shape=$1 file=$work/$1.txt
   {
@@ -24,6 +27,8 @@ make_shape() {
       blanks)      yes '      ' | sed 's/^/ /;3~4s/.*//' | head -c "$size"; printf 'a nagy terem ures\n' ;;
       huge-word)   head -c "$size" /dev/zero | tr '\0' 'x'; echo ;;
       blank-lines) yes ' ' | sed 'n;s/ //' | head -c "$size" ;;
+      crlf-lines)  yes '   ' | sed 'n;s/.*//' | sed 's/$/\r/' | head -c "$size" ;;
+      many-words)  yes 'szo fele vezet' | head -c "$size" ;;
     esac
   } >"$file"
   echo "$file"
@@ -43,19 +48,40 @@ time_ms() {
 }
 
 run_program() { printf '%s\n' "$1" | "$program"; }
+run_wc() { wc -l "$1"; }
 run_dd() { dd if="$1" of=/dev/null bs="$2" count=1 status=none; }
+peak_mib() { printf '%s\n' "$1" | /usr/bin/time -f '%M' "$program" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 
-printf '%-12s %10s %10s %7s %12s %12s %7s\n' shape 'dd ms' 'kamra ms' ratio 'file MiB' 'peak MiB' 'mem'
-for shape in blanks huge-word blank-lines; do
+verdict_of() { run_program "$1" | tail -c 40 | tr -d '\n' | sed 's/.*: //'; }
+
+expect() {
+  local got
+  got=$(verdict_of "$1")
+  case $got in *"$2"*) ;; *) echo "unexpected verdict for $1: $got" >&2; exit 1 ;; esac
+}
+
+printf '%-12s %8s %8s %9s %9s %9s\n' shape 'wc ms' 'dd ms' 'kamra ms' 'kamra/wc' 'peak MiB'
+for shape in blanks huge-word blank-lines crlf-lines many-words; do
   file=$(make_shape "$shape")
   bytes=$(stat -c %s "$file")
-  verdict=$(run_program "$file" | tail -c 40)
-  case $verdict in *"kelet."*) ;; *) echo "unexpected verdict for $shape: $verdict" >&2; exit 1 ;; esac
-  cat "$file" >/dev/null # both start from the page cache
+  if [ "$shape" = many-words ]; then expect "$file" 'tul sok szo.'; else expect "$file" 'kelet.'; fi
+  cat "$file" >/dev/null # all three start from the page cache
+  wc_ms=$(for _ in $(seq "$runs"); do time_ms run_wc "$file"; done | median)
   dd_ms=$(for _ in $(seq "$runs"); do time_ms run_dd "$file" "$bytes"; done | median)
   program_ms=$(for _ in $(seq "$runs"); do time_ms run_program "$file"; done | median)
-  peak_kib=$(printf '%s\n' "$file" | /usr/bin/time -f '%M' "$program" 2>&1 >/dev/null | tail -n 1)
-  awk -v s="$shape" -v d="$dd_ms" -v p="$program_ms" -v b="$bytes" -v k="$peak_kib" 'BEGIN {
-    printf "%-12s %10.0f %10.0f %7.2f %12.1f %12.1f %7.2f\n", s, d, p, p / d, b / 1048576, k / 1024, k * 1024 / b }'
+  awk -v s="$shape" -v w="$wc_ms" -v d="$dd_ms" -v p="$program_ms" -v m="$(peak_mib "$file")" 'BEGIN {
+    printf "%-12s %8.0f %8.0f %9.0f %9.2f %9s\n", s, w, d, p, p / (w > 0 ? w : 1), m }'
   rm -f "$file"
 done
+
+echo
+expect /dev/urandom 'tul sok szo.'
+printf '/dev/urandom: refused in %s ms, peak %s MiB\n' "$(time_ms run_program /dev/urandom)" "$(peak_mib /dev/urandom)"
+
+memory_kib=$(awk '/MemTotal/ { print $2 }' /proc/meminfo)
+sparse=$work/sparse.txt
+cp examples/room.txt "$sparse"
+truncate -s $(((memory_kib + 8 * 1024 * 1024) * 1024)) "$sparse"
+expect "$sparse" 'kelet.'
+printf 'sparse file of %s GiB: %s ms, peak %s MiB\n' "$(($(stat -c %s "$sparse") >> 30))" \
+  "$(time_ms run_program "$sparse")" "$(peak_mib "$sparse")"

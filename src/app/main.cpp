@@ -8,7 +8,6 @@
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
 #include "input/description_reader.h"
-#include "input/word_table.h"
 
 // Arguments are ignored: the program has nothing to configure.
 int main() {
@@ -17,9 +16,8 @@ int main() {
   ClearScreen();
   ShowBanner();
   AskFileName();
+  // Joins, normalises and splits the file into the word table as it reads it.
   ReadDescription();
-  NormaliseSpaces();
-  SplitWords();
   ApplyCribRules();
   FindDirection();
   ShowVerdict();

@@ -28,6 +28,11 @@ constexpr bool PositionsInWord(const CribRule& rule) {
 }
 static_assert(std::all_of(CribRules.begin(), CribRules.end(), PositionsInWord));
 
+// A word slot keeps every byte that a rule can read.
+static_assert(std::all_of(CribRules.begin(), CribRules.end(), [](const CribRule& rule) {
+  return static_cast<std::size_t>(rule.cribLength) <= WordBytesKept;
+}));
+
 // Positions count the bytes of a word from 1.
 char ByteAt(std::string_view word, int position) {
   return word.at(position - 1);
@@ -57,8 +62,9 @@ void ApplyRule(const CribRule& rule) {
   for (int slot = 1; slot <= WordSlotCount; ++slot) {
     const WordEntry& entry = WordTable.Slot(slot);
     if (entry.wordLength != static_cast<std::uint64_t>(rule.cribLength)) continue;
-    if (!PatternFits(rule, entry.cipherWord) || !KeyFits(rule, entry.cipherWord)) continue;
-    Assign(rule, entry.cipherWord);
+    const std::string_view word = entry.Kept();
+    if (!PatternFits(rule, word) || !KeyFits(rule, word)) continue;
+    Assign(rule, word);
     cribFound = true;
   }
 }

@@ -16,6 +16,12 @@ constexpr bool RuleMatchesItsWord(const DirectionRule& rule) {
 }
 static_assert(std::all_of(DirectionRules.begin(), DirectionRules.end(), RuleMatchesItsWord));
 
+// A word slot keeps every byte of a word that a rule can match.
+static_assert(std::all_of(DirectionRules.begin(), DirectionRules.end(),
+                          [](const DirectionRule& rule) {
+                            return static_cast<std::size_t>(rule.directionLength) <= WordBytesKept;
+                          }));
+
 bool Fits(const DirectionRule& rule, const WordEntry& entry) {
   return entry.wordLength == static_cast<std::uint64_t>(rule.directionLength) &&
          KeyIs(entry.cipherWord[0], rule.firstLetter) &&

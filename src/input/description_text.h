@@ -1,33 +1,46 @@
-// How the bytes of a description file become one line of words. Both steps
-// work in place and never make the text longer than the file plus two bytes.
+// How the bytes of a description file become words, one piece of the file at
+// a time, in the order the lines are read: joining the lines, normalising the
+// spaces, splitting the words. No piece outlives its turn, so a file of any
+// size is read in one pass with the memory of one piece.
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <span>
 
-// Where a join stands between two pieces of a file.
-struct JoinState {
-  bool afterCarriageReturn = false;  // a LF next is the rest of a CR LF line end
-  bool endedWithLineEnd = false;     // the last byte so far ended a line
+// What one pass over a file carries from one piece to the next.
+struct DescriptionPass {
+  // The line end that closed the last piece, kept at the start of the buffer:
+  // only the next piece tells whether it ends the file (and is dropped) or
+  // the line (and becomes a space), and whether a CR is half of a CR LF.
+  std::size_t heldBytes = 0;
+  // The text so far ends in a space; the joined text begins with one.
+  bool afterSpace = true;
+  // A 51st word has begun: the rest of the file cannot change the answer.
+  bool tooManyWords = false;
 };
 
-// Joins `length` bytes at `text + from` onto a joined text that ends at
-// `text + from`: every line end becomes one SP. Pieces may be split anywhere,
-// even inside CR LF. Returns where the joined text now ends.
-std::size_t JoinPiece(char* text, std::size_t from, std::size_t length, JoinState& state);
+// Turns every line end into a space: LF, CR and CR LF. The LF of a CR LF
+// becomes a second space, which normalising drops like any other run of
+// spaces, so the pair needs no bytes moved. The piece must not end with a
+// line end that the next piece could still change (see HeldLineEnd).
+std::span<char> JoinLines(std::span<char> piece);
 
-// The joined text SP L1 SP L2 ... SP Ln of a file whose bytes follow `text[0]`,
-// `length` bytes in all. A line ends at LF, CR LF or a lone CR; a line end at
-// the very end of the file starts no further line. Returns the joined length.
-std::size_t JoinLines(char* text, std::size_t length);
+// Drops leading spaces and shrinks every run of spaces to its first one, in
+// place, carrying in `afterSpace` whether the text before ended in a space.
+std::span<char> NormaliseSpaces(std::span<char> joined, bool& afterSpace);
 
-// The length of a joined text once its last piece has been added.
-std::size_t FinishJoin(std::size_t joinedEnd, const JoinState& state);
+// How many bytes at the end of `piece` form a line end (0, 1 or 2).
+std::size_t HeldLineEnd(std::span<const char> piece);
 
-// Drops the leading spaces, shrinks every run of spaces to its first one and
-// adds one space at the end, so that a text that ended in a space ends in two.
-// The text must begin with a space, as a joined text does, and have room for
-// one byte after `length`. The result is a view into `text`, which it may
-// begin after the dropped leading spaces, so that a text with nothing else to
-// drop is not moved at all.
-std::string_view CollapseSpaces(char* text, std::size_t length);
+// Begins a pass over a new file, with every word slot empty.
+void StartPass(DescriptionPass& pass);
+
+// Passes `length` bytes at `buffer` through the three steps into WordTable:
+// the bytes held from the last piece, then the piece just read. Leaves the
+// piece's own closing line end at the buffer's start for the next call.
+void PassPiece(char* buffer, std::size_t length, DescriptionPass& pass);
+
+// Ends the pass at the end of the file: a line end held there is the file's
+// last and starts no line, and the normalised text's closing space ends the
+// last word.
+void FinishPass(DescriptionPass& pass);

@@ -2,15 +2,29 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 inline constexpr int WordSlotCount = 50;
 
+// How many bytes of a word a slot keeps. Every rule tests a word's length
+// before any of its bytes, and no rule's word is longer than this, so a longer
+// word can match no rule and its first bytes are all that is ever read.
+inline constexpr std::size_t WordBytesKept = 16;
+
 struct WordEntry {
-  // A view into DescriptionText, which lives as long as the table.
-  std::string_view cipherWord;
+  // The word's first bytes, at most WordBytesKept of them: the word itself
+  // whenever it is short enough for a rule to read it.
+  std::array<char, WordBytesKept> cipherWord{};
+  // The length of the whole word.
   std::uint64_t wordLength = 0;
+
+  // The bytes kept, which are the whole word when it is short enough.
+  [[nodiscard]] std::string_view Kept() const {
+    return {cipherWord.data(), wordLength < WordBytesKept ? wordLength : WordBytesKept};
+  }
 };
 
 struct WordSlots {
@@ -23,11 +37,14 @@ struct WordSlots {
 
 extern WordSlots WordTable;
 
-// Cuts a normalised text at its spaces into `table`. A text with more than 50
-// non-empty words does not fit and gives false; the empty word that a trailing
-// space adds after the 50th word is dropped, since no rule can match it.
-bool FillWordTable(std::string_view text, WordSlots& table);
+// Empties every slot, for a new description.
+void ClearWords();
 
-// Splits DescriptionText into WordTable. A description with more than 50 words
-// ends the program with "tul sok szo." and the pause.
-void SplitWords();
+// Cuts the next piece of the normalised text at its spaces into WordTable,
+// going on with a word that the last piece left unfinished. False once a 51st
+// word begins: such a description does not fit. The empty word that a
+// trailing space adds after the 50th word is dropped, since no rule can match it.
+bool SplitWords(std::span<const char> normalised);
+
+// The end of a description of more than 50 words: "tul sok szo." and the pause.
+[[noreturn]] void RefuseTooManyWords();

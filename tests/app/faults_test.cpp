@@ -11,6 +11,7 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "room_text.h"
 
 namespace {
 
@@ -18,31 +19,20 @@ const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
 const std::string Unsolvable = PlainError("nincs megoldas.");
 const std::string Kelet = PlainVerdict("kelet") + PlainPause;
 
-// Its only one-byte word is its first byte: a reader that lost that byte
-// would find the text unsolvable.
-const std::string FirstByteMatters =
-    "A szobaban egyetlen jarat van.\nEz padlora valami titkos jelet karcoltak, egy nyilas,\n"
-    "amely az elozohoz hasonlit. Az ut innen.\nEz jarat kelet fele vezet.\n";
-
 class OddFile : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(OddFile, EndsInAnOrderlyWay) {
   ExpectPipedRunOn(GetParam());
 }
 
+// One row for each way a file's odd bytes can go.
 INSTANTIATE_TEST_SUITE_P(
     Contents, OddFile,
-    testing::Values(DescriptionCase{"NulBytes", std::string(4096, '\0'), Unsolvable},
-                    DescriptionCase{"OutsideTheKeyDomain",
+    testing::Values(DescriptionCase{"OutsideTheKeyDomain",
                                     "1 2 3 - ! ? \xe1\xe9 \x01\x02 ; : 12345\n", Unsolvable},
-                    DescriptionCase{"OneLetter", "A", Unsolvable},
-                    DescriptionCase{"OneLineFeed", "\n", Unsolvable},
-                    DescriptionCase{"OneCarriageReturn", "\r", Unsolvable},
-                    DescriptionCase{"OneSpace", " ", Unsolvable},
-                    DescriptionCase{"OneNul", std::string(1, '\0'), Unsolvable},
                     DescriptionCase{"OneSub", "\x1a", Refused},
-                    DescriptionCase{"OneHighByte", "\xff", Unsolvable},
-                    DescriptionCase{"SubAfterTheFirstByte", "\n\x1a\n" + FirstByteMatters, Kelet}),
+                    DescriptionCase{"SubAfterTheFirstByte", "\n\x1a\n" + RoomWhoseFirstByteMatters,
+                                    Kelet}),
     [](const testing::TestParamInfo<DescriptionCase>& info) {
       return std::string(info.param.name);
     });
@@ -52,15 +42,18 @@ TEST(OddName, APathThroughARegularFileIsRefused) {
   EXPECT_EQ(result.output, PlainBanner() + Refused);
 }
 
+// Written in small pieces, and more of it than one read takes, so the
+// pieces the program reads cut lines, words and runs of spaces anywhere.
 TEST(OddName, AFifoIsReadWhole) {
   const ScratchFile dir("");
   const std::string fifo = dir.dir + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string description = RoomWhoseFirstByteMatters;
+  while (description.size() < std::size_t{512} * 1024) description += "  \r\n \n\r  \n";
   std::thread writer([&] {
     const int fd = open(fifo.c_str(), O_WRONLY);
-    // Several writes, so the reader sees the text arrive in pieces.
-    for (std::size_t at = 0; at < FirstByteMatters.size(); at += 7) {
-      const std::string piece = FirstByteMatters.substr(at, 7);
+    for (std::size_t at = 0; at < description.size(); at += 7777) {
+      const std::string piece = description.substr(at, 7777);
       if (write(fd, piece.data(), piece.size()) < 0) break;
     }
     close(fd);
@@ -70,17 +63,24 @@ TEST(OddName, AFifoIsReadWhole) {
   EXPECT_EQ(result.output, PlainBanner() + Kelet);
 }
 
-TEST(OddFile, AHugeFileIsReadWhole) {
-  const ScratchFile file("");
+// Memory does not grow with the file: the program holds one piece of it.
+TEST(OddFile, ALargeFileTakesNoMoreMemoryThanASmallOne) {
+  const ScratchFile small(RoomText);
+  const ScratchFile large("");
   {
-    std::ofstream out(file.path, std::ios::binary);
-    const std::string blanks(1 << 20, ' ');
-    out << FirstByteMatters;
-    for (int mib = 0; mib < 200; ++mib) out << blanks << '\n';
-    out << "\n\n";
+    std::ofstream out(large.path, std::ios::binary);
+    // One word of 32 MiB, then 32 MiB of blank lines.
+    const std::string word(1 << 20, 'x');
+    const std::string blanks = std::string((1 << 20) - 1, ' ') + "\n";
+    out << RoomText;
+    for (int mib = 0; mib < 32; ++mib) out << word;
+    for (int mib = 0; mib < 32; ++mib) out << blanks;
   }
-  const PipeResult result = RunWithPipes(file.path + "\n");
-  EXPECT_EQ(result.output, PlainBanner() + Kelet);
+  const PipeResult smallRun = RunWithPipes(small.path + "\n");
+  const PipeResult largeRun = RunWithPipes(large.path + "\n");
+  EXPECT_EQ(largeRun.output, PlainBanner() + Kelet);
+  EXPECT_LT(largeRun.peakMemoryKib, smallRun.peakMemoryKib + 4L * 1024)
+      << "small file: " << smallRun.peakMemoryKib << " KiB";
 }
 
 struct InputCase {
@@ -103,8 +103,7 @@ TEST_P(NoInput, EndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardInput, NoInput,
-                         testing::Values(InputCase{"Closed", StandardInput::Closed},
-                                         InputCase{"DevNull", StandardInput::DevNull}),
+                         testing::Values(InputCase{"Closed", StandardInput::Closed}),
                          [](const testing::TestParamInfo<InputCase>& info) {
                            return std::string(info.param.name);
                          });

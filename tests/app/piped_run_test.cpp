@@ -6,13 +6,12 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "room_text.h"
 
 namespace {
 
 std::string Words(int count) {
-  std::string text =
-      "A szobaban egyetlen jarat van. A padlora valami titkos jelet karcoltak, egy "
-      "nyilas, amely az elozohoz hasonlit. Az ut innen. A jarat kelet fele vezet.";
+  std::string text = RoomText;
   for (int i = 25; i < count; ++i) text += " x";
   return text;
 }
@@ -76,19 +75,15 @@ TEST_P(WordCount, FiftyWordsFitAndMoreAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WordCount,
-    testing::Values(DescriptionCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
-                    DescriptionCase{"FiftyAndABlankLine", Words(50) + "\n\n",
-                                    PlainVerdict("kelet") + PlainPause},
-                    DescriptionCase{"FiftyAndATrailingSpace", Words(50) + " \n",
-                                    PlainVerdict("kelet") + PlainPause},
-                    DescriptionCase{"FiftyOne", Words(51) + "\n",
-                                    PlainError("tul sok szo.") + PlainPause},
-                    DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
-                    DescriptionCase{"NoDirection",
-                                    "A szobaban egyetlen jarat van. A padlora valami titkos jelet "
-                                    "karcoltak, egy nyilas, amely az elozohoz hasonlit. Az ut "
-                                    "innen. A jarat fele vezet.",
-                                    PlainVerdict("nincs") + PlainPause}),
+    testing::Values(
+        DescriptionCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
+        DescriptionCase{"FiftyAndABlankLine", Words(50) + "\n\n",
+                        PlainVerdict("kelet") + PlainPause},
+        DescriptionCase{"FiftyAndATrailingSpace", Words(50) + " \n",
+                        PlainVerdict("kelet") + PlainPause},
+        DescriptionCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
+        DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
+        DescriptionCase{"NoDirection", RoomWithoutDirection, PlainVerdict("nincs") + PlainPause}),
     [](const testing::TestParamInfo<DescriptionCase>& info) {
       return std::string(info.param.name);
     });
@@ -110,11 +105,7 @@ TEST(PipedName, NoByteAfterThePauseIsRead) {
 }
 
 TEST(PipedName, StandardInputItselfIsReadWhole) {
-  // The first byte is the only one-byte word: losing it would make the text unsolvable.
-  const std::string description =
-      "A szobaban egyetlen jarat van.\nEz padlora valami titkos jelet karcoltak, egy nyilas,\n"
-      "amely az elozohoz hasonlit. Az ut innen.\nEz jarat kelet fele vezet.\n";
-  const PipeResult result = RunWithPipes("/dev/stdin\n" + description);
+  const PipeResult result = RunWithPipes("/dev/stdin\n" + RoomWhoseFirstByteMatters);
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
 }
 

@@ -7,6 +7,8 @@
 
 #include "decipher/key_table.h"
 #include "input/word_table.h"
+#include "pipeline.h"
+#include "room_text.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class CribRulesOn : public testing::TestWithParam<CribCase> {};
 
 TEST_P(CribRulesOn, LeaveTheKeyThatTheirMatchesRecord) {
   const CribCase& c = GetParam();
-  ASSERT_TRUE(FillWordTable(c.text, WordTable));
+  ASSERT_TRUE(PassInPieces(c.text));
   EXPECT_EQ(SolveCribs(), c.failingRule);
   for (const KeyFact& fact : c.facts) {
     EXPECT_EQ(KeyIs(fact.cipher, fact.plain), fact.holds)
@@ -39,9 +41,7 @@ TEST_P(CribRulesOn, LeaveTheKeyThatTheirMatchesRecord) {
   }
 }
 
-const std::string Example =
-    "A szobaban egyetlen jarat van. A padlora valami titkos jelet karcoltak, egy nyilas, amely az "
-    "elozohoz hasonlit. Az ut innen. A jarat kelet fele vezet. ";
+const std::string& Example = RoomText;
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, CribRulesOn,

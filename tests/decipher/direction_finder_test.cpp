@@ -5,14 +5,12 @@
 #include <string>
 
 #include "pipeline.h"
+#include "room_text.h"
 
 namespace {
 
 // A plain description that passes every crib rule and names no direction.
-const std::string Room =
-    "A szobaban egyetlen jarat van.\n"
-    "A padlora valami titkos jelet karcoltak, egy nyilas,\n"
-    "amely az elozohoz hasonlit. Az ut innen.\n";
+const std::string& Room = RoomOpening;
 const std::string Passage = "A jarat fele vezet.\n";
 
 struct DirectionCase {

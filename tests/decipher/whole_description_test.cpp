@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "pipeline.h"
 #include "program_run.h"
+#include "room_text.h"
 
 namespace {
 
 const std::string Domain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
 
 std::string ReadExample(std::string_view name) {
-  std::ifstream file(ExamplePath(name), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return ReadFile(ExamplePath(name));
 }
 
 // Replaces every character of the key's domain by another one, one to one,
@@ -43,10 +42,14 @@ void PrintTo(const Description& c, std::ostream* os) {
   *os << c.name;
 }
 
-const std::string Opening =
-    "A szobaban egyetlen jarat van.\r\n"
-    "A padlora valami titkos jelet karcoltak, egy nyilas,\r\n"
-    "amely az elozohoz hasonlit. Az ut innen.\r\n";
+// The room's opening with CR LF line ends.
+std::string CrLfOpening() {
+  std::string text;
+  for (const char c : RoomOpening) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return text;
+}
+
+const std::string Opening = CrLfOpening();
 
 class AnyReplacement : public testing::TestWithParam<Description> {};
 
@@ -76,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Examples, TheEncipheredExampleGivesKelet) {
   EXPECT_EQ(Decipher(ReadExample("enciphered.txt")), "kelet");
   EXPECT_NE(ReadExample("enciphered.txt"), ReadExample("room.txt"));
+  EXPECT_EQ(ReadExample("room.txt"), RoomText) << "the tests' room is the example's";
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-// Feeds arbitrary file contents through joining, normalising, splitting,
-// solving and finding, and checks what each stage promises the next.
+// Feeds arbitrary file contents, cut into pieces at arbitrary places, through
+// the one pass of joining, normalising and splitting, then solving and
+// finding, and checks the words against the rules applied byte by byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
-#include "input/description_text.h"
 #include "input/word_table.h"
+#include "pipeline.h"
 #include "reference_text.h"
 
 namespace {
@@ -25,19 +27,33 @@ bool IsDirection(std::string_view word) {
                      [&](const DirectionRule& rule) { return rule.directionWord == word; });
 }
 
-void CheckNormalised(std::string_view text) {
-  Require(!text.empty() && text.back() == ' ');
-  Require(text == " " || text.front() != ' ');
-  const std::size_t doubled = text.find("  ");
-  Require(doubled == std::string_view::npos || doubled + 2 == text.size());
+// The first input byte picks the piece sizes, so the fuzzer explores the cuts too.
+std::vector<std::size_t> Cuts(std::uint8_t seed, std::size_t size) {
+  std::vector<std::size_t> cuts;
+  std::uint32_t state = seed * 2654435761U + 1;
+  for (std::size_t at = 0;;) {
+    state = state * 1103515245U + 12345U;
+    at += 1 + (state >> 16) % (seed % 64 + 1);
+    if (at >= size) return cuts;
+    cuts.push_back(at);
+  }
 }
 
-void CheckSlots() {
+// Slots hold the reference's words, at most 50, with the empty word that a
+// trailing space adds after the 50th dropped.
+void RequireReferenceWords(std::string_view file) {
+  std::vector<std::string> words = ReferenceWords(file);
+  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
+  Require(WordTable.wordCount == static_cast<int>(words.size()));
   for (int slot = 1; slot <= WordSlotCount; ++slot) {
     const WordEntry& entry = WordTable.Slot(slot);
-    Require(entry.wordLength == entry.cipherWord.size());
-    Require(entry.cipherWord.find(' ') == std::string_view::npos);
-    if (slot > WordTable.wordCount) Require(entry.wordLength == 0);
+    if (slot > WordTable.wordCount) {
+      Require(entry.wordLength == 0);
+      continue;
+    }
+    const std::string& word = words[static_cast<std::size_t>(slot) - 1];
+    Require(entry.wordLength == word.size());
+    Require(entry.Kept() == std::string_view(word).substr(0, WordBytesKept));
   }
 }
 
@@ -45,21 +61,14 @@ void CheckSlots() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The reader refuses an empty file and one that begins with byte 26.
-  if (size == 0 || data[0] == 26) return 0;
-  std::string text(1, ' ');
-  text.append(reinterpret_cast<const char*>(data), size);
-  const std::size_t joined = JoinLines(text.data(), text.size());
-  Require(joined >= 1 && joined <= size + 1 && text[0] == ' ');
-  text.resize(joined + 1);
-  const std::string_view normalised = CollapseSpaces(text.data(), joined);
-  Require(normalised.size() <= joined);
-  Require(normalised.data() >= text.data() &&
-          normalised.data() + normalised.size() <= text.data() + joined + 1);
-  CheckNormalised(normalised);
-  Require(normalised == ReferenceNormalised({reinterpret_cast<const char*>(data), size}));
-
-  if (!FillWordTable(normalised, WordTable)) return 0;
-  CheckSlots();
+  if (size < 2 || data[1] == 26) return 0;
+  const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t references = ReferenceWords(file).size();
+  const bool fits = references <= WordSlotCount ||
+                    (references == WordSlotCount + 1 && ReferenceWords(file).back().empty());
+  Require(PassInPieces(file, Cuts(data[0], file.size())) == fits);
+  if (!fits) return 0;
+  RequireReferenceWords(file);
   const int failingRule = SolveCribs();
   Require(failingRule >= 0 && failingRule <= static_cast<int>(CribRules.size()));
   Require((failingRule == 0) == cribFound);

@@ -1,4 +1,5 @@
 #include "input/description_text.h"
+#include "input/word_table.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,34 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)},
                     TextCase{"a\r\r\nb", "a b "}));
 
-TEST(JoinLines, KeepsALastLineWithoutLineEndAndDropsAFinalLineEnd) {
-  for (const auto& [file, joined] : {std::pair{"abc", " abc"},
-                                     {"abc\n", " abc"},
-                                     {"abc\n\n", " abc "},
-                                     {"\n", " "},
-                                     {"a\r", " a"}}) {
-    std::string text = std::string(" ") + file;
-    text.resize(JoinLines(text.data(), text.size()));
-    EXPECT_EQ(text, joined) << "file " << testing::PrintToString(std::string(file));
+TEST(JoinLines, TurnsEveryLineEndIntoASpace) {
+  for (const auto& [piece, joined] : {std::pair{"abc", "abc"},
+                                      {"a\nb", "a b"},
+                                      {"a\rb", "a b"},
+                                      {"a\r\nb", "a  b"},
+                                      {"\n\r\n", "   "},
+                                      {"a\x1a\tb", "a\x1a\tb"}}) {
+    std::string text = piece;
+    EXPECT_EQ(std::string_view(JoinLines(std::span<char>(text)).data(), text.size()), joined)
+        << testing::PrintToString(std::string(piece));
   }
 }
 
-TEST(JoinLines, ReadsLongLinesWhole) {
+TEST(HeldLineEnd, IsTheLineEndThatClosesAPiece) {
+  for (const auto& [piece, held] : {std::pair{"abc", 0U},
+                                    {"", 0U},
+                                    {"abc\n", 1U},
+                                    {"abc\r", 1U},
+                                    {"abc\r\n", 2U},
+                                    {"\n\r", 1U},
+                                    {"\r\r\n", 2U},
+                                    {"\n", 1U}}) {
+    EXPECT_EQ(HeldLineEnd(std::string_view(piece)), held)
+        << testing::PrintToString(std::string(piece));
+  }
+}
+
+TEST(NormalisedText, ReadsLongLinesWhole) {
   const std::string line(100000, 'x');
   EXPECT_EQ(NormalisedText(line + "\n" + line), line + " " + line + " ");
 }
@@ -82,24 +98,33 @@ std::string RandomText(std::mt19937& random, std::string_view alphabet) {
   return text;
 }
 
-TEST_P(AgainstTheRules, JoiningInPiecesAndNormalisingAgreeWithTheRules) {
+void ExpectTheReferenceWords(const std::string& file) {
+  std::vector<std::string> words = ReferenceWords(file);
+  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
+  ASSERT_LE(words.size(), std::size_t{WordSlotCount});
+  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words.size())) << testing::PrintToString(file);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const WordEntry& entry = WordTable.Slot(static_cast<int>(i) + 1);
+    ASSERT_EQ(entry.wordLength, words[i].size()) << testing::PrintToString(file);
+    ASSERT_EQ(entry.Kept(), words[i].substr(0, WordBytesKept)) << testing::PrintToString(file);
+  }
+}
+
+// Whatever the pieces, one pass leaves the words that the rules, applied to
+// the whole file byte by byte, would give.
+TEST_P(AgainstTheRules, OnePassInPiecesGivesTheWordsOfTheRules) {
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     const std::string file = RandomText(random, GetParam());
-    std::string text = " " + file + " ";
-    JoinState state;
-    std::size_t joined = 1;
-    for (std::size_t at = 0; at < file.size();) {
-      const std::size_t piece = std::min(file.size() - at, std::size_t{random() % 40 + 1});
-      // Each piece is moved next to the joined text, as the reader reads it.
-      std::memmove(text.data() + joined, file.data() + at, piece);
-      joined = JoinPiece(text.data(), joined, piece, state);
-      at += piece;
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = random() % 40; at < file.size(); at += random() % 40 + 1) {
+      cuts.push_back(at);
     }
-    joined = FinishJoin(joined, state);
-    ASSERT_EQ(text.substr(0, joined), ReferenceJoined(file)) << testing::PrintToString(file);
-    ASSERT_EQ(std::string(CollapseSpaces(text.data(), joined)), ReferenceNormalised(file))
-        << testing::PrintToString(file);
+    const bool fits =
+        ReferenceWords(file).size() <= WordSlotCount ||
+        (ReferenceWords(file).size() == WordSlotCount + 1 && ReferenceWords(file).back().empty());
+    ASSERT_EQ(PassInPieces(file, cuts), fits) << testing::PrintToString(file);
+    if (fits) ExpectTheReferenceWords(file);
   }
 }
 

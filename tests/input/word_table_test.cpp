@@ -13,62 +13,85 @@ std::string Words(int count, const std::string& tail = "") {
   return text + tail;
 }
 
-std::vector<std::string> StoredWords(const WordSlots& table) {
+std::vector<std::string> StoredWords() {
   std::vector<std::string> words;
-  for (int slot = 1; slot <= table.wordCount; ++slot) {
-    words.emplace_back(table.Slot(slot).cipherWord);
+  for (int slot = 1; slot <= WordTable.wordCount; ++slot) {
+    words.emplace_back(WordTable.Slot(slot).Kept());
   }
   return words;
 }
 
+// Splits a normalised text given in two pieces cut at `cut`.
+bool SplitInTwo(const std::string& text, std::size_t cut) {
+  ClearWords();
+  const std::span<const char> whole(text);
+  return SplitWords(whole.first(cut)) && SplitWords(whole.subspan(cut));
+}
+
 struct SplitCase {
+  const char* name;
   std::string text;
   std::vector<std::string> words;
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) {
-  *os << testing::PrintToString(c.text);
+  *os << c.name;
 }
 
 class SplittingWords : public testing::TestWithParam<SplitCase> {};
 
+// Wherever the text is cut into pieces, even inside a word.
 TEST_P(SplittingWords, StoresEachWordInTextOrder) {
-  WordSlots table;
-  ASSERT_TRUE(FillWordTable(GetParam().text, table));
-  EXPECT_EQ(StoredWords(table), GetParam().words);
-  for (int slot = 1; slot <= WordSlotCount; ++slot) {
-    EXPECT_EQ(table.Slot(slot).wordLength, table.Slot(slot).cipherWord.size()) << "slot " << slot;
-    if (slot > table.wordCount) {
-      EXPECT_EQ(table.Slot(slot).wordLength, 0U) << "slot " << slot;
+  const std::string& text = GetParam().text;
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    ASSERT_TRUE(SplitInTwo(text, cut));
+    EXPECT_EQ(StoredWords(), GetParam().words) << "cut at " << cut;
+    for (int slot = WordTable.wordCount + 1; slot <= WordSlotCount; ++slot) {
+      EXPECT_EQ(WordTable.Slot(slot).wordLength, 0U) << "slot " << slot;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplittingWords,
-    testing::Values(SplitCase{"abc ", {"abc"}}, SplitCase{"abc def ", {"abc", "def"}},
+    testing::Values(SplitCase{"OneWord", "abc ", {"abc"}},
+                    SplitCase{"TwoWords", "abc def ", {"abc", "def"}},
                     // The second space of a text that ended in one is an empty word.
-                    SplitCase{"abc  ", {"abc", ""}}, SplitCase{" ", {""}},
-                    SplitCase{"\tabc ", {"\tabc"}}, SplitCase{"a,b. ", {"a,b."}},
-                    SplitCase{std::string(300, 'q') + " ", {std::string(300, 'q')}}));
+                    SplitCase{"TrailingSpace", "abc  ", {"abc", ""}},
+                    SplitCase{"OnlyASpace", " ", {""}},
+                    SplitCase{"TabBelongsToTheWord", "\tabc ", {"\tabc"}},
+                    SplitCase{"PunctuationBelongsToTheWord", "a,b. ", {"a,b."}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+TEST(LongWord, KeepsItsLengthAndItsFirstBytes) {
+  const std::string word = "0123456789abcdefghij" + std::string(280, 'q');
+  for (const std::size_t cut : {1UL, 15UL, 16UL, 17UL, 200UL}) {
+    ASSERT_TRUE(SplitInTwo(word + " next ", cut));
+    ASSERT_EQ(WordTable.wordCount, 2);
+    EXPECT_EQ(WordTable.Slot(1).wordLength, 300U) << "cut at " << cut;
+    EXPECT_EQ(WordTable.Slot(1).Kept(), "0123456789abcdef") << "cut at " << cut;
+    EXPECT_EQ(WordTable.Slot(2).Kept(), "next") << "cut at " << cut;
+  }
+}
 
 TEST(WordLimit, FiftyWordsFillEverySlot) {
-  WordSlots table;
-  ASSERT_TRUE(FillWordTable(Words(50), table));
-  EXPECT_EQ(table.wordCount, 50);
-  EXPECT_EQ(table.Slot(50).cipherWord, "w49");
+  ASSERT_TRUE(SplitInTwo(Words(50), 0));
+  EXPECT_EQ(WordTable.wordCount, 50);
+  EXPECT_EQ(WordTable.Slot(50).Kept(), "w49");
 }
 
 TEST(WordLimit, TheEmptyWordAfterTheFiftiethIsDropped) {
-  WordSlots table;
-  ASSERT_TRUE(FillWordTable(Words(50, " "), table));
-  EXPECT_EQ(table.wordCount, 50);
+  ASSERT_TRUE(SplitInTwo(Words(50, " "), 0));
+  EXPECT_EQ(WordTable.wordCount, 50);
 }
 
-TEST(WordLimit, AFiftyFirstWordDoesNotFit) {
-  WordSlots table;
-  EXPECT_FALSE(FillWordTable(Words(51), table));
-  EXPECT_FALSE(FillWordTable(Words(50, "x  "), table));
+TEST(WordLimit, AFiftyFirstWordDoesNotFitFromItsFirstByte) {
+  EXPECT_FALSE(SplitInTwo(Words(51), 0));
+  EXPECT_FALSE(SplitInTwo(Words(50, "x"), 0));
+  // The refusal comes with the 51st word's first byte, not its end.
+  ClearWords();
+  ASSERT_TRUE(SplitWords(std::span<const char>(Words(50))));
+  EXPECT_FALSE(SplitWords(std::string_view("x")));
 }
 
 }  // namespace

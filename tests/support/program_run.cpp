@@ -229,7 +229,6 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
     const bool piped = kind == StandardInput::Pipe || kind == StandardInput::SharedPipe;
     if (!piped) close(STDIN_FILENO);
-    if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
     SetEnvironment({});
     ExecProgram();
   }
@@ -258,7 +257,9 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   if (toChild[1] >= 0) close(toChild[1]);
   close(fromChild[0]);
   if (open) kill(pid, SIGKILL);
-  waitpid(pid, &result.status, 0);
+  struct rusage usage {};
+  wait4(pid, &result.status, 0, &usage);
+  result.peakMemoryKib = usage.ru_maxrss;
   if (shared >= 0) {
     // Every writer has gone, so the read ends where the unread bytes do.
     char chunk[4096];

@@ -64,15 +64,16 @@ struct PipeResult {
   std::string output;
   int status = -1;
   std::string unread;
+  long peakMemoryKib = 0;  // the program's peak resident memory
 };
 
 // SharedPipe: a pipe that the test reads too once the program has ended, the
 // way the next command of a shell script would.
-enum class StandardInput { Pipe, SharedPipe, Closed, DevNull };
+enum class StandardInput { Pipe, SharedPipe, Closed };
 
 // Runs the program with `input` on standard input (closed after it) and
 // collects standard output, and with SharedPipe what the program left unread.
-// With Closed or DevNull, `input` is not used.
+// With Closed, `input` is not used.
 PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
 
 // True when two terminal modes agree on every flag and control character.

@@ -41,3 +41,19 @@ inline std::string ReferenceNormalised(std::string_view file) {
   }
   return text + " ";
 }
+
+// The words of the normalised text, split at every space, as the word table
+// would hold them without its limit of 50 slots.
+inline std::vector<std::string> ReferenceWords(std::string_view file) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : ReferenceNormalised(file)) {
+    if (c == ' ') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  return words;
+}
