@@ -2,6 +2,7 @@
 // the words known to stand in it, and names the direction of the passage.
 
 #include "app/banner.h"
+#include "app/options.h"
 #include "console/messages.h"
 #include "console/output.h"
 #include "console/terminal.h"
@@ -9,8 +10,10 @@
 #include "decipher/direction_finder.h"
 #include "input/description_reader.h"
 
-// Arguments are ignored: the program has nothing to configure.
-int main() {
+// Arguments other than --help and --version are ignored: the program has
+// nothing to configure.
+int main(int argc, char** argv) {
+  AnswerOptions(argc, argv);
   StartConsole();
   ResetRendition();
   ClearScreen();

@@ -26,16 +26,10 @@ void PrintTo(const PipedCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::string WithPaths(std::string text) {
-  const std::string room = ExamplePath("room.txt");
-  for (std::size_t at; (at = text.find("{room}")) != std::string::npos;) text.replace(at, 6, room);
-  return text;
-}
-
 class PipedRun : public testing::TestWithParam<PipedCase> {};
 
 TEST_P(PipedRun, WritesPlainLinesAndExitsWithZero) {
-  const PipeResult result = RunWithPipes(WithPaths(GetParam().input));
+  const PipeResult result = RunWithPipes(WithRoomPath(GetParam().input));
   EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }

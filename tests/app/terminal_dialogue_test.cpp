@@ -210,12 +210,6 @@ TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
 
 namespace {
 
-std::string WithRoom(std::string text) {
-  const std::string room = ExamplePath("room.txt");
-  for (std::size_t at; (at = text.find("{room}")) != std::string::npos;) text.replace(at, 6, room);
-  return text;
-}
-
 struct TypedNameCase {
   const char* name;
   const char* locale;
@@ -236,9 +230,9 @@ TEST_P(TypedName, OpensTheNameShown) {
   TerminalRun run;
   run.Start({.environment = {{"LC_ALL", c.locale}}});
   ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(WithRoom(c.typed) + "\r");
+  run.Type(WithRoomPath(c.typed) + "\r");
   ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  EXPECT_EQ(run.output, TerminalBanner() + WithRoom(c.echoed) + "\r\n" +
+  EXPECT_EQ(run.output, TerminalBanner() + WithRoomPath(c.echoed) + "\r\n" +
                             (c.opens ? Verdict("kelet") : ErrorLine("i/o error. halt.")) + Pause);
   run.Type("\r");
   EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
@@ -371,5 +365,54 @@ INSTANTIATE_TEST_SUITE_P(Environment, Convention,
                          [](const testing::TestParamInfo<ConventionCase>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string output;  // empty: the usage, which names the manual page
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Option : public testing::TestWithParam<OptionCase> {};
+
+// Answered on standard output, with no control sequence and the terminal's
+// mode untouched.
+TEST_P(Option, IsAnsweredWithoutTouchingTheTerminal) {
+  TerminalRun run;
+  run.Start({.arguments = GetParam().arguments});
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  const std::string answer = ReplaceAll(run.output, "\r\n", "\n");
+  if (GetParam().output.empty()) {
+    EXPECT_EQ(answer.rfind("Usage: kamra", 0), 0U) << answer;
+    EXPECT_NE(answer.find("man kamra"), std::string::npos) << answer;
+  } else {
+    EXPECT_EQ(answer, GetParam().output);
+  }
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Option,
+    testing::Values(OptionCase{"Help", {"--help"}, ""},
+                    OptionCase{"Version", {"--version"}, "kamra " KAMRA_VERSION "\n"},
+                    OptionCase{"FirstOfTheTwoWins",
+                               {"extra", "--version", "--help"},
+                               "kamra " KAMRA_VERSION "\n"}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(Option, AnyOtherArgumentIsIgnored) {
+  TerminalRun run;
+  run.Start({.arguments = {"-h", "--helpful", "room.txt"}});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  EXPECT_EQ(run.output, TerminalBanner());
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
-# Installs into an empty prefix and checks that exactly the program and its
-# manual page arrive there.
+# Installs into an empty prefix and checks that exactly the program, its
+# compressed manual page and changelog, its copyright file and its lintian
+# overrides arrive there.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -8,7 +9,7 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "bin/kamra;share/man/man1/kamra.1")
+set(expected "bin/kamra;share/doc/kamra/changelog.gz;share/doc/kamra/copyright;share/lintian/overrides/kamra;share/man/man1/kamra.1.gz")
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()

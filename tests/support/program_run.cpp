@@ -44,12 +44,15 @@ void InputFromYes() {
   close(ends[1]);
 }
 
-[[noreturn]] void ExecProgram() {
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {}) {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
   const char* program = KAMRA_BINARY;
-  execl(program, program, static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program, argv.data());
   _exit(127);
 }
 
@@ -101,7 +104,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
       close(go[1]);
       if (read(go[0], &byte, 1) != 1) _exit(126);
     }
-    ExecProgram();
+    ExecProgram(setUp.arguments);
   }
   if (setUp.outputToPipe) {
     close(pipeEnds[1]);
@@ -307,4 +310,19 @@ std::string ExamplePath(std::string_view name) {
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string result;
+  for (std::size_t at = 0;;) {
+    const std::size_t found = text.find(from, at);
+    result.append(text.substr(at, found - at));
+    if (found == std::string_view::npos) return result;
+    result.append(to);
+    at = found + from.size();
+  }
+}
+
+std::string WithRoomPath(std::string_view text) {
+  return ReplaceAll(text, "{room}", ExamplePath("room.txt"));
 }

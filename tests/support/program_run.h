@@ -24,6 +24,7 @@ struct RunSetUp {
   bool endlessInput = false;    // standard input is `yes` through a pipe
   bool ignoreHangUp = false;    // started with SIGHUP ignored, as under nohup
   bool startOnGo = false;       // the program starts only at Go(): keys typed before wait
+  std::vector<std::string> arguments{};
   std::vector<std::pair<std::string, std::string>> environment{};
 };
 
@@ -100,4 +101,9 @@ struct ScratchFile {
 };
 
 std::string ExamplePath(std::string_view name);
+
+// `text` with every "from" replaced by "to".
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// `text` with every "{room}" replaced by the example room's path.
+std::string WithRoomPath(std::string_view text);
 std::string ReadFile(const std::string& path);

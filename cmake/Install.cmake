@@ -1,0 +1,45 @@
+# What `cmake --install` puts in place, and the Debian package made of it.
+include(GNUInstallDirs)
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The manual page and the changelog are installed compressed, as Debian
+# wants them; -n keeps the name and time out, so the build is reproducible.
+find_program(KAMRA_GZIP gzip REQUIRED)
+function(kamra_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${KAMRA_GZIP} -9 -n -c ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+endfunction()
+set(KAMRA_MANUAL_GZ ${PROJECT_BINARY_DIR}/kamra.1.gz)
+set(KAMRA_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+kamra_gzip(${PROJECT_SOURCE_DIR}/doc/kamra.1 ${KAMRA_MANUAL_GZ})
+kamra_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${KAMRA_CHANGELOG_GZ})
+add_custom_target(kamra_documents ALL DEPENDS ${KAMRA_MANUAL_GZ} ${KAMRA_CHANGELOG_GZ})
+
+install(TARGETS kamra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KAMRA_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KAMRA_CHANGELOG_GZ} doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME kamra)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kamra)
+set(CPACK_PACKAGE_CONTACT "kamra developers <kamra@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "decipher an enciphered room description and name the way out")
+set(CPACK_PACKAGE_DESCRIPTION
+  "kamra reads the saved description of one room of a text adventure, which\n\
+reaches the player enciphered: every letter, comma and period replaced one\n\
+for one by another. The plain text is Hungarian without accents and is known\n\
+to contain certain words; kamra uses thirteen of them to break the\n\
+substitution and says in which direction the room's passage leads.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

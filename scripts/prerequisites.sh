@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Debian packages that each job needs, kept in this one place. Installs
+# the missing ones when run as root; otherwise prints the apt-get line that
+# would and fails.
+#   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package lintian
+set -euo pipefail
+
+packages_for() {
+  case $1 in
+    build)   echo cmake g++ make gzip ;;
+    test)    echo cmake g++ make gzip libgtest-dev man-db dash ;;
+    lint)    echo cmake g++ make clang-format clang-tidy libgtest-dev libbenchmark-dev ;;
+    fuzz)    echo cmake clang libclang-rt-dev make ;;
+    bench)   echo cmake g++ make libbenchmark-dev time ;;
+    package) echo cmake g++ make gzip dpkg-dev file ;;
+    lintian) echo lintian ;;
+    *) echo "unknown job: $1" >&2; return 1 ;;
+  esac
+}
+
+wanted=()
+for job in "$@"; do
+  read -r -a packages <<<"$(packages_for "$job")"
+  wanted+=("${packages[@]}")
+done
+
+if ! command -v dpkg-query >/dev/null; then
+  echo "not a Debian system: make sure these are installed: ${wanted[*]}" >&2
+  exit 0
+fi
+
+missing=()
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+# Standard input stays with the caller: `printf name | make run` must reach the program.
+apt-get update </dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
