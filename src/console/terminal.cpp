@@ -16,6 +16,13 @@
 
 namespace {
 
+enum class TerminalCase {
+  OneTerminal,  // input and output are the same terminal
+  OutputOnly,   // output is a terminal; input is a pipe, a file or another terminal
+  InputOnly,    // input is a terminal; output is a pipe or a file
+  NoTerminal,
+};
+
 struct ConsoleState {
   TerminalCase terminalCase = TerminalCase::NoTerminal;
   bool inputIsTerminal = false;
@@ -287,9 +294,6 @@ void AllowInterruptKey(bool allowed) {
   SwitchFromProgram();
 }
 
-TerminalCase Case() {
-  return console.terminalCase;
-}
 bool OutputIsTerminal() {
   return console.terminalCase == TerminalCase::OneTerminal ||
          console.terminalCase == TerminalCase::OutputOnly;

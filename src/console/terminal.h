@@ -6,13 +6,6 @@
 
 #include <cstddef>
 
-enum class TerminalCase {
-  OneTerminal,  // input and output are the same terminal
-  OutputOnly,   // output is a terminal; input is a pipe, a file or another terminal
-  InputOnly,    // input is a terminal; output is a pipe or a file
-  NoTerminal,
-};
-
 // Decides the case, the conventions and the locale's character set, installs
 // the signal handlers and switches an output terminal to single-key mode.
 void StartConsole();
@@ -25,8 +18,6 @@ void RestoreTerminal();
 // it, so that the interrupt key ends a run that waits on a slow file; off
 // again before keys are read, where the interrupt key is an ordinary byte.
 void AllowInterruptKey(bool allowed);
-
-TerminalCase Case();
 
 // Output is a terminal in single-key mode: a line break is CR LF.
 bool OutputIsTerminal();

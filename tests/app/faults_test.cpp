@@ -1,6 +1,5 @@
 // The faults a terminal tool meets: odd files, odd names, odd standard input.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,8 +45,7 @@ TEST(OddName, APathThroughARegularFileIsRefused) {
 // pieces the program reads cut lines, words and runs of spaces anywhere.
 TEST(OddName, AFifoIsReadWhole) {
   const ScratchFile dir("");
-  const std::string fifo = dir.dir + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifo = FifoIn(dir);
   std::string description = RoomWhoseFirstByteMatters;
   while (description.size() < std::size_t{512} * 1024) description += "  \r\n \n\r  \n";
   std::thread writer([&] {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -308,8 +307,7 @@ TEST(OutputThroughDevTty, IsTheSameTerminalAsTheInput) {
 // The half-typed name is a FIFO without a writer: opening it would never end.
 TEST(HangUp, InTheMiddleOfANameOpensNothing) {
   const ScratchFile dir("");
-  const std::string fifo = dir.dir + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifo = FifoIn(dir);
   TerminalRun run;
   run.Start({.ignoreHangUp = true});
   ASSERT_TRUE(run.WaitFor(Prompt));

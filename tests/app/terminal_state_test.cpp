@@ -4,7 +4,6 @@
 // interrupt key works wherever no key is being read.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <termios.h>
 
 #include <csignal>
@@ -31,6 +30,14 @@ bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
   return false;
 }
 
+// Runs the program on the example up to its pause.
+void StartInThePause(TerminalRun& run) {
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+}
+
 std::string SignalName(int signalNumber) {
   if (signalNumber >= SIGRTMIN) return "RT" + std::to_string(signalNumber - SIGRTMIN);
   const char* name = sigabbrev_np(signalNumber);
@@ -50,10 +57,7 @@ class DeadlySignal : public testing::TestWithParam<int> {};
 // The user's mode comes back, and the parent sees the signal as the cause.
 TEST_P(DeadlySignal, InThePauseRestoresTheModeAndDiesOfIt) {
   TerminalRun run;
-  run.Start();
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause));
+  ASSERT_NO_FATAL_FAILURE(StartInThePause(run));
   ASSERT_TRUE(run.WaitingForKeys());
   kill(run.pid, GetParam());
   EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam()));
@@ -165,8 +169,7 @@ TEST(InterruptKey, EndsARunWhoseInputIsEndless) {
 
 TEST(InterruptKey, EndsAWaitForAFifoWithoutWriter) {
   const ScratchFile dir("");
-  const std::string fifo = dir.dir + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifo = FifoIn(dir);
   TerminalRun run;
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
@@ -181,10 +184,7 @@ TEST(InterruptKey, EndsAWaitForAFifoWithoutWriter) {
 
 TEST(InterruptKey, IsAnOrdinaryByteInThePause) {
   TerminalRun run;
-  run.Start();
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause));
+  ASSERT_NO_FATAL_FAILURE(StartInThePause(run));
   run.Type("\x03\x1c\x1a");
   ASSERT_TRUE(run.WaitingForKeys());
   EXPECT_FALSE(run.WaitExit(0ms)) << "a signal key ended the pause";

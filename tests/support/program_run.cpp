@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -301,6 +302,12 @@ ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {
 
 ScratchFile::~ScratchFile() {
   std::filesystem::remove_all(dir);
+}
+
+std::string FifoIn(const ScratchFile& dir) {
+  const std::string fifo = dir.dir + "/fifo";
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+  return fifo;
 }
 
 std::string ExamplePath(std::string_view name) {

@@ -100,6 +100,9 @@ struct ScratchFile {
   std::string dir;
 };
 
+// A FIFO made in the scratch file's folder, without a writer yet.
+std::string FifoIn(const ScratchFile& dir);
+
 std::string ExamplePath(std::string_view name);
 
 // `text` with every "from" replaced by "to".
