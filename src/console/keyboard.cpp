@@ -28,24 +28,6 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// One byte, blocking. A read of 0 or a hung-up terminal (EIO) ends the input
-// for good.
-std::optional<std::uint8_t> ReadOneByte() {
-  if (inputEnded) return std::nullopt;
-  FlushOutput();
-  std::uint8_t byte = 0;
-  ssize_t got = 0;
-  while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
-  }
-  if (got != 1) {
-    inputEnded = true;
-    return std::nullopt;
-  }
-  ++bytesTaken;
-  lastArrivalMs = NowMs();
-  return byte;
-}
-
 // True when a byte can be read within `timeoutMs`; also true when the input
 // has ended, which the read then finds out.
 bool ByteWithin(std::int64_t timeoutMs) {
@@ -76,6 +58,24 @@ Key Take(const KeyScan& scan) {
 
 }  // namespace
 
+// One byte, blocking. A read of 0 or a hung-up terminal (EIO) ends the input
+// for good.
+std::optional<std::uint8_t> ReadInputByte() {
+  if (inputEnded) return std::nullopt;
+  FlushOutput();
+  std::uint8_t byte = 0;
+  ssize_t got = 0;
+  while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
+  }
+  if (got != 1) {
+    inputEnded = true;
+    return std::nullopt;
+  }
+  ++bytesTaken;
+  lastArrivalMs = NowMs();
+  return byte;
+}
+
 std::optional<Key> ReadKey() {
   for (;;) {
     const KeyScan scan = ScanKey(Pending(), 0);
@@ -88,15 +88,11 @@ std::optional<Key> ReadKey() {
         (full || inputEnded || !ByteWithin(EscapeWaitMs - (NowMs() - lastArrivalMs)))) {
       return Take(ScanKey(Pending(), EscapeWaitMs));
     }
-    const std::optional<std::uint8_t> byte = ReadOneByte();
+    const std::optional<std::uint8_t> byte = ReadInputByte();
     if (!byte) {
       if (pendingLength == 0) return std::nullopt;
       continue;
     }
     pending.at(pendingLength++) = *byte;
   }
-}
-
-std::optional<std::uint8_t> ReadInputByte() {
-  return ReadOneByte();
 }

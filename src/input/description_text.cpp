@@ -127,7 +127,6 @@ void PassPiece(char* buffer, std::size_t length, DescriptionPass& pass) {
 }
 
 void FinishPass(DescriptionPass& pass) {
-  pass.heldBytes = 0;
   constexpr std::string_view ClosingSpace = " ";
   if (!pass.tooManyWords) SplitWords(ClosingSpace);
 }
