@@ -305,7 +305,7 @@ ScratchFile::~ScratchFile() {
 }
 
 std::string FifoIn(const ScratchFile& dir) {
-  const std::string fifo = dir.dir + "/fifo";
+  std::string fifo = dir.dir + "/fifo";
   if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
   return fifo;
 }
