@@ -1,9 +1,7 @@
 #include "console/keyboard.h"
 
-#include <poll.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,85 +12,114 @@
 
 namespace {
 
-// The bytes of one key while its sequence is still arriving.
-std::array<std::uint8_t, 256> pending{};
-std::size_t pendingLength = 0;
-// Bytes read so far, to tell the bytes typed before the mode switch.
-std::size_t bytesTaken = 0;
-bool inputEnded = false;
-std::int64_t lastArrivalMs = 0;
-
-std::int64_t NowMs() {
+std::int64_t MonotonicMs() {
   struct timespec now {};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// True when a byte can be read within `timeoutMs`; also true when the input
-// has ended, which the read then finds out.
-bool ByteWithin(std::int64_t timeoutMs) {
-  FlushOutput();
-  pollfd ready{STDIN_FILENO, POLLIN, 0};
-  const auto ms = static_cast<int>(timeoutMs < 0 ? 0 : timeoutMs);
-  int polled = 0;
-  while ((polled = poll(&ready, 1, ms)) < 0 && errno == EINTR) {
-  }
-  return polled != 0;
+enum class ReadResult : std::uint8_t { Byte, Again, Ended };
+
+// A read of 0 or a hung-up terminal (EIO) ends the input for good. Input left
+// non-blocking by an earlier program (EAGAIN) is waited for like any other.
+ReadResult ReadStandardInput(std::uint8_t& byte) {
+  const ssize_t got = read(STDIN_FILENO, &byte, 1);
+  if (got == 1) return ReadResult::Byte;
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return ReadResult::Again;
+  return ReadResult::Ended;
 }
 
-std::span<const std::uint8_t> Pending() {
-  return {pending.data(), pendingLength};
+// Whatever the program wrote is on the screen before it waits.
+SourceEvent NextInputByte(std::int64_t waitMs, std::uint8_t& byte) {
+  FlushOutput();
+  const std::int64_t deadline = MonotonicMs() + waitMs;
+  for (;;) {
+    const std::int64_t left = waitMs < 0 ? -1 : deadline - MonotonicMs();
+    if (waitMs >= 0 && left < 0) return SourceEvent::Timeout;
+    switch (WaitForInput(left)) {
+      case Wake::Continued:
+        return SourceEvent::Continued;
+      case Wake::Timeout:
+        return SourceEvent::Timeout;
+      case Wake::Interrupted:
+        continue;
+      case Wake::Input:
+        break;
+    }
+    switch (ReadStandardInput(byte)) {
+      case ReadResult::Byte:
+        return SourceEvent::Byte;
+      case ReadResult::Ended:
+        return SourceEvent::Ended;
+      case ReadResult::Again:
+        continue;  // interrupted, or taken by another reader first
+    }
+  }
+}
+
+KeyReader StandardInputReader() {
+  return {{NextInputByte, MonotonicMs}, KeysAreTyped(), BytesTypedBeforeSwitch()};
+}
+
+std::span<const std::uint8_t> Pending(const KeyReader& reader) {
+  return {reader.pending.data(), reader.pendingLength};
 }
 
 // Takes a decoded key off the pending bytes.
-Key Take(const KeyScan& scan) {
-  const std::size_t firstByte = bytesTaken - pendingLength;
-  std::memmove(pending.data(), pending.data() + scan.consumed, pendingLength - scan.consumed);
-  pendingLength -= scan.consumed;
-  const bool typedBeforeSwitch = firstByte < BytesTypedBeforeSwitch();
+Key Take(KeyReader& reader, const KeyScan& scan) {
+  const std::size_t firstByte = reader.bytesTaken - reader.pendingLength;
+  std::memmove(reader.pending.data(), reader.pending.data() + scan.consumed,
+               reader.pendingLength - scan.consumed);
+  reader.pendingLength -= scan.consumed;
+  const bool typedBeforeSwitch = firstByte < reader.typedBeforeSwitch;
   if (typedBeforeSwitch && scan.key == Key{KeyKind::Byte, LineFeedByte}) {
     return {KeyKind::Byte, EnterByte};
   }
   return scan.key;
 }
 
+// How long an unfinished sequence may still wait for its next byte.
+std::int64_t EscapeWaitLeft(const KeyReader& reader) {
+  if (reader.pendingLength == 0) return -1;
+  const std::int64_t left = EscapeWaitMs - (reader.source.nowMs() - reader.lastArrivalMs);
+  return left < 0 ? 0 : left;
+}
+
 }  // namespace
 
-// One byte, blocking. A read of 0 or a hung-up terminal (EIO) ends the input
-// for good.
-std::optional<std::uint8_t> ReadInputByte() {
-  if (inputEnded) return std::nullopt;
-  FlushOutput();
-  std::uint8_t byte = 0;
-  ssize_t got = 0;
-  while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
+std::optional<Key> NextKey(KeyReader& reader) {
+  for (;;) {
+    const KeyScan scan = ScanKey(Pending(reader), 0);
+    if (scan.complete) return Take(reader, scan);
+    const bool full = reader.pendingLength == reader.pending.size();
+    if (reader.pendingLength > 0 && (full || reader.inputEnded)) {
+      return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
+    }
+    if (reader.inputEnded) return std::nullopt;
+    std::uint8_t byte = 0;
+    // An unfinished sequence is cut off only once its wait is over and no
+    // byte is waiting, so a stall of the program itself never splits a
+    // sequence that arrived whole.
+    switch (reader.source.next(EscapeWaitLeft(reader), byte)) {
+      case SourceEvent::Continued:
+        return Key{KeyKind::Continued, 0};
+      case SourceEvent::Timeout:
+        if (reader.pendingLength > 0) return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
+        continue;
+      case SourceEvent::Ended:
+        reader.inputEnded = true;
+        continue;
+      case SourceEvent::Byte:
+        break;
+    }
+    ++reader.bytesTaken;
+    reader.lastArrivalMs = reader.source.nowMs();
+    if (!reader.decode) return Key{KeyKind::Byte, byte};
+    reader.pending.at(reader.pendingLength++) = byte;
   }
-  if (got != 1) {
-    inputEnded = true;
-    return std::nullopt;
-  }
-  ++bytesTaken;
-  lastArrivalMs = NowMs();
-  return byte;
 }
 
 std::optional<Key> ReadKey() {
-  for (;;) {
-    const KeyScan scan = ScanKey(Pending(), 0);
-    if (scan.complete) return Take(scan);
-    // An unfinished sequence is cut off once its wait is over and no byte is
-    // waiting, so a stall of the program itself never splits a sequence that
-    // arrived whole.
-    const bool full = pendingLength == pending.size();
-    if (pendingLength > 0 &&
-        (full || inputEnded || !ByteWithin(EscapeWaitMs - (NowMs() - lastArrivalMs)))) {
-      return Take(ScanKey(Pending(), EscapeWaitMs));
-    }
-    const std::optional<std::uint8_t> byte = ReadInputByte();
-    if (!byte) {
-      if (pendingLength == 0) return std::nullopt;
-      continue;
-    }
-    pending.at(pendingLength++) = *byte;
-  }
+  static KeyReader reader = StandardInputReader();
+  return NextKey(reader);
 }

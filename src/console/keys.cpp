@@ -17,9 +17,6 @@ bool IsIntermediate(std::uint8_t b) {
 bool IsCsiFinal(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
-bool IsEscapeFinal(std::uint8_t b) {
-  return b >= 0x30 && b <= 0x7E;
-}
 bool IsGraphic(std::uint8_t b) {
   return b >= 0x20 && b <= 0x7E;
 }
@@ -101,15 +98,6 @@ KeyScan ScanSs3(std::span<const std::uint8_t> pending, bool timedOut) {
   return Special(3, CursorCode(pending[2]));
 }
 
-// ESC intermediates final, and ESC with a single final byte (Alt and a key).
-KeyScan ScanEscapeSequence(std::span<const std::uint8_t> pending, bool timedOut) {
-  std::size_t i = 1;
-  while (i < pending.size() && IsIntermediate(pending[i])) ++i;
-  if (i == pending.size()) return Unfinished(i, timedOut);
-  if (!IsEscapeFinal(pending[i])) return Special(i, UnknownKey);
-  return Special(i + 1, UnknownKey);
-}
-
 }  // namespace
 
 KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastByte) {
@@ -120,7 +108,5 @@ KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastB
   const std::uint8_t second = pending[1];
   if (second == '[') return ScanCsi(pending, timedOut);
   if (second == 'O') return ScanSs3(pending, timedOut);
-  if (IsIntermediate(second) || IsEscapeFinal(second)) return ScanEscapeSequence(pending, timedOut);
-  // ESC followed by a control byte or another ESC: the ESC stands alone.
   return Ordinary(EscapeByte);
 }

@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <span>
 
-// How long a lone ESC waits for the rest of a sequence before it counts as the
-// Escape key.
-inline constexpr std::int64_t EscapeWaitMs = 50;
+// How long an ESC waits for the rest of a cursor or function key's sequence.
+// Over a slow link (ssh, a serial line) the bytes of one key can arrive
+// hundreds of milliseconds apart, and a sequence cut short would type its tail
+// into the name. Escape itself does nothing anywhere in this program, so a long
+// wait costs nothing; readline and tmux wait as long.
+inline constexpr std::int64_t EscapeWaitMs = 500;
 
 // Byte: one ordinary key, given as its byte. Special: a cursor or function key,
-// which the program sees as a null byte followed by `code`.
-enum class KeyKind : std::uint8_t { Byte, Special };
+// which the program sees as a null byte followed by `code`. Continued: no key,
+// but the program was stopped and has been continued in the foreground, so
+// whatever it showed may be gone from the screen.
+enum class KeyKind : std::uint8_t { Byte, Special, Continued };
 
 struct Key {
   KeyKind kind;
@@ -32,7 +37,10 @@ struct KeyScan {
   Key key;
 };
 
-// Looks at the bytes waiting to be read. `msSinceLastByte` is the time since
+// Looks at the bytes waiting to be read. Only ESC [ and ESC O begin a
+// sequence, since those are all that keyboards send; after any other byte
+// the ESC is the Escape key alone and the byte a key of its own, so a letter
+// typed quickly after Escape is not lost. `msSinceLastByte` is the time since
 // the newest of them arrived; a sequence left unfinished for EscapeWaitMs or
 // more is cut off where it stands. Pass EscapeWaitMs when no more input can come.
 KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastByte);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct ConsoleLine {
   // Input ended first: on a terminal before Enter, when piped before any byte.
@@ -10,10 +11,13 @@ struct ConsoleLine {
   std::string text;  // at most the `keep` bytes asked for
 };
 
-// Reads one line from standard input and keeps its first `keep` bytes; the
-// rest of the line, up to its line end, is read and dropped. On a terminal the
-// line is edited here, key by key, and echoed when the output is the same
-// terminal; control keys other than Tab are neither kept nor shown, and in a
-// UTF-8 locale Backspace erases a whole character. Otherwise bytes are taken
-// as they come and a line ends at LF, CR LF or CR.
-ConsoleLine ReadConsoleLine(std::size_t keep);
+// Writes `prompt`, which begins a line, then reads one line from standard
+// input and keeps its first `keep` bytes; the rest of the line, up to its line
+// end, is read and dropped. On a terminal the line is edited here, key by
+// key, and echoed when the output is the same terminal: Backspace, and the
+// user's own erase, kill and word-erase keys, erase, and the screen always
+// shows exactly the bytes kept, however wide each character is. After a stop
+// and a continue in the foreground the prompt and the name are drawn again.
+// Control keys other than Tab, C1 ones included, are neither kept nor shown.
+// Otherwise bytes are taken as they come and a line ends at LF, CR LF or CR.
+ConsoleLine ReadConsoleLine(std::string_view prompt, std::size_t keep);

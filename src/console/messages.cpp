@@ -10,21 +10,19 @@ namespace {
 
 constexpr std::size_t MessageLimit = 255;
 
-// Keys come from a terminal and are decoded; anything else is read as bytes,
-// where only the byte 13 is Enter. Empty at the end of input.
-std::optional<Key> NextPauseKey() {
-  if (KeysAreTyped()) return ReadKey();
-  const std::optional<std::uint8_t> byte = ReadInputByte();
-  if (!byte) return std::nullopt;
-  return Key{KeyKind::Byte, *byte};
-}
-
 // Enter, or the end of input, which would otherwise leave the pause waiting for
-// ever. A terminal left in its own line mode delivers Enter as LF.
+// ever. A terminal left in its own line mode delivers Enter as LF. Piped input
+// gives its bytes undecoded, where only the byte 13 is Enter.
 bool EndsPause(const std::optional<Key>& key) {
   if (!key) return true;
   if (key->kind != KeyKind::Byte) return false;
   return key->code == EnterByte || (key->code == LineFeedByte && LineFeedEndsPause());
+}
+
+void ShowPausePrompt() {
+  SetColour(Colour::Red);
+  WriteText("->");
+  SetColour(Colour::LightGray);
 }
 
 }  // namespace
@@ -40,10 +38,15 @@ void ShowError(std::string_view message) {
 
 void WaitForEnter() {
   LineBreak();
-  SetColour(Colour::Red);
-  WriteText("->");
-  SetColour(Colour::LightGray);
-  while (!EndsPause(NextPauseKey())) {
+  ShowPausePrompt();
+  for (;;) {
+    const std::optional<Key> key = ReadKey();
+    if (EndsPause(key)) return;
+    // Back in the foreground after a stop: the prompt again on a fresh line.
+    if (key->kind == KeyKind::Continued && OutputIsTerminal()) {
+      LineBreak();
+      ShowPausePrompt();
+    }
   }
 }
 

@@ -1,17 +1,20 @@
 #include "console/terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 
 namespace {
@@ -30,16 +33,21 @@ struct ConsoleState {
   bool colour = false;
   bool utf8 = false;
   std::size_t typedBeforeSwitch = 0;
-  // The modes are complete before singleKeyWanted publishes them to the
-  // handlers, and never change afterwards.
+  LineKeys lineKeys{};
+  // The modes are complete before the handlers are installed and before
+  // singleKeyWanted publishes them, and never change afterwards.
   struct termios userMode {};
   struct termios quietKeys {};   // single-key mode, signal keys off
   struct termios signalKeys {};  // single-key mode, signal keys on
   volatile std::sig_atomic_t singleKeyWanted = 0;
   volatile std::sig_atomic_t signalKeysOn = 0;
-  // Set once the terminal holds a single-key mode, cleared once the user's
-  // mode is back: a handler that finds it set has something to restore.
+  // Set before the terminal is given a single-key mode, cleared once the
+  // user's mode is back: a handler that finds it set has something to restore.
   volatile std::sig_atomic_t modeSwitched = 0;
+  // The last restore has begun: nothing may put single-key mode back after it.
+  volatile std::sig_atomic_t ending = 0;
+  // Continued in the foreground since the line on the screen was last drawn.
+  volatile std::sig_atomic_t continued = 0;
 };
 
 ConsoleState console;
@@ -85,12 +93,24 @@ const struct termios& SingleKeyMode() {
   return console.signalKeysOn != 0 ? console.signalKeys : console.quietKeys;
 }
 
-// The one place that puts the terminal into single-key mode. TCSANOW keeps
-// the keys typed ahead; they are read like keys typed later.
-void ApplySingleKeyMode() {
-  while (tcsetattr(STDOUT_FILENO, TCSANOW, &SingleKeyMode()) != 0 && errno == EINTR) {
+void SetMode(int when, const struct termios& mode) {
+  while (tcsetattr(STDOUT_FILENO, when, &mode) != 0 && errno == EINTR) {
   }
+}
+
+// The one place that puts the terminal into single-key mode. The switch is
+// recorded first, so a handler that runs in between restores once too often
+// rather than not at all. TCSANOW keeps the keys typed ahead; they are read
+// like keys typed later.
+void ApplySingleKeyMode() {
   console.modeSwitched = 1;
+  SetMode(TCSANOW, SingleKeyMode());
+}
+
+void BlockAllSignals(sigset_t* previous) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, previous);
 }
 
 // From the program itself: no handler may run between the switch and the flag
@@ -106,26 +126,62 @@ void SwitchFromProgram() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// After a stop: only the foreground job may set the mode; a job continued in
-// the background gets single-key mode back when it next reads and is stopped
-// and continued again in the foreground.
-void ResumeSingleKeyMode() {
-  if (console.singleKeyWanted == 0 || tcgetpgrp(STDOUT_FILENO) != getpgrp()) return;
-  ApplySingleKeyMode();
+bool InForeground() {
+  return tcgetpgrp(STDOUT_FILENO) == getpgrp();
 }
 
+bool SameFlags(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag) return false;
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+// Whether the terminal still holds a mode this program set. From the
+// background it may hold another job's mode, which is not ours to replace.
+bool TerminalHoldsOurMode() {
+  struct termios now {};
+  if (tcgetattr(STDOUT_FILENO, &now) != 0) return false;
+  return SameFlags(now, console.quietKeys) || SameFlags(now, console.signalKeys);
+}
+
+// Puts the user's mode back, and from the background only over our own mode.
+// Runs with every signal blocked, SIGTTOU included, so the background write
+// is not stopped.
+void PutUserModeBack(int when) {
+  if (console.modeSwitched == 0) return;
+  if (InForeground() || TerminalHoldsOurMode()) SetMode(when, console.userMode);
+  console.modeSwitched = 0;
+}
+
+// After a stop: only the foreground job may set the mode; a job continued in
+// the background gets single-key mode back when it next reads and is stopped
+// and continued again in the foreground. Never once the last restore began.
+void ResumeSingleKeyMode() {
+  if (console.singleKeyWanted == 0 || console.ending != 0 || !InForeground()) return;
+  ApplySingleKeyMode();
+  console.continued = 1;
+}
+
+// Handlers restore with TCSANOW: every signal is blocked while they run, and a
+// drain could wait for ever on a terminal held by flow control.
 void RestoreAndDie(int signalNumber) {
-  const int savedErrno = errno;
-  RestoreTerminal();
-  // SA_RESETHAND has put back the default action; the signal stays blocked
-  // until the handler returns and then ends the process.
+  console.ending = 1;
+  PutUserModeBack(TCSANOW);
+  // SA_RESETHAND has put back the default action. Only this signal is let
+  // through, so the process ends before a pending SIGCONT, or anything else,
+  // gets a turn.
   raise(signalNumber);
-  errno = savedErrno;
+  sigset_t allButThis;
+  sigfillset(&allButThis);
+  sigdelset(&allButThis, signalNumber);
+  sigprocmask(SIG_SETMASK, &allButThis, nullptr);
 }
 
 void RestoreAndStop(int signalNumber) {
   const int savedErrno = errno;
-  RestoreTerminal();
+  PutUserModeBack(TCSANOW);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
   sigset_t stop;
@@ -134,6 +190,9 @@ void RestoreAndStop(int signalNumber) {
   // The process stops here until it is continued. In an orphaned process
   // group the kernel drops the stop instead, and the run simply goes on.
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Blocked again at once: a second stop may come only once the mode and
+  // its flag agree.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
   Install(signalNumber, OnSignal::Stop);
   ResumeSingleKeyMode();
   errno = savedErrno;
@@ -162,13 +221,14 @@ void Install(int signalNumber, OnSignal action) {
       handling.sa_handler = RestoreAndDie;
       handling.sa_flags |= SA_RESETHAND;
       break;
+    // No SA_RESTART: a key wait interrupted by a stop or a continue returns,
+    // so the line on the screen can be drawn again. Every blocking call
+    // retries EINTR.
     case OnSignal::Stop:
       handling.sa_handler = RestoreAndStop;
-      handling.sa_flags |= SA_RESTART;
       break;
     case OnSignal::Continue:
       handling.sa_handler = Resume;
-      handling.sa_flags |= SA_RESTART;
       break;
   }
   sigaction(signalNumber, &handling, nullptr);
@@ -237,9 +297,10 @@ void DecideConventions(bool outputIsTerminal) {
 }
 
 // No line buffering, no echo, no translation of input or output. The signal
-// keys stay on when no key is read from this terminal at all.
-void PrepareSingleKeyModes() {
-  if (tcgetattr(STDOUT_FILENO, &console.userMode) != 0) return;
+// keys stay on when no key is read from this terminal at all. False when the
+// terminal's mode cannot be read, and so cannot be put back either.
+bool PrepareSingleKeyModes() {
+  if (tcgetattr(STDOUT_FILENO, &console.userMode) != 0) return false;
   console.quietKeys = console.userMode;
   cfmakeraw(&console.quietKeys);
   console.quietKeys.c_cc[VMIN] = 1;
@@ -247,7 +308,12 @@ void PrepareSingleKeyModes() {
   console.signalKeys = console.quietKeys;
   console.signalKeys.c_lflag |= ISIG;
   console.signalKeysOn = console.terminalCase == TerminalCase::OutputOnly ? 1 : 0;
-  console.singleKeyWanted = 1;
+  return true;
+}
+
+// The user's own line keys, as the terminal's line mode would take them.
+LineKeys LineKeysOf(const struct termios& mode) {
+  return {mode.c_cc[VERASE], mode.c_cc[VKILL], mode.c_cc[VWERASE]};
 }
 
 std::size_t BytesWaiting(int fd) {
@@ -262,10 +328,15 @@ void StartConsole() {
   console.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   console.terminalCase = DecideCase(outputIsTerminal);
   DecideConventions(outputIsTerminal);
+  const bool singleKeys = outputIsTerminal && PrepareSingleKeyModes();
+  if (console.terminalCase == TerminalCase::OneTerminal) {
+    console.lineKeys = LineKeysOf(console.userMode);
+  }
+  // The handlers read the modes: they are complete before any handler can run.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   InstallHandlers();
-  if (!outputIsTerminal) return;
-  PrepareSingleKeyModes();
-  if (console.singleKeyWanted == 0) return;
+  if (!singleKeys) return;
+  console.singleKeyWanted = 1;
   SwitchFromProgram();
   if (console.terminalCase == TerminalCase::OneTerminal) {
     console.typedBeforeSwitch = BytesWaiting(STDIN_FILENO);
@@ -273,19 +344,45 @@ void StartConsole() {
 }
 
 void RestoreTerminal() {
-  if (console.modeSwitched == 0) return;
-  // Even from the background: the mode on the terminal is this program's.
-  sigset_t writeStop;
-  sigset_t previous;
-  sigemptyset(&writeStop);
-  sigaddset(&writeStop, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &writeStop, &previous);
-  // TCSADRAIN lets the last output reach the screen and keeps unread keys for
-  // whatever runs next.
-  while (tcsetattr(STDOUT_FILENO, TCSADRAIN, &console.userMode) != 0 && errno == EINTR) {
+  // The last output reaches the screen first, while a signal can still end a
+  // drain that a terminal held by flow control would make endless. From the
+  // background a drain would stop the program, so there is none.
+  if (console.modeSwitched != 0 && console.ending == 0 && InForeground()) {
+    while (tcdrain(STDOUT_FILENO) != 0 && errno == EINTR) {
+    }
   }
-  console.modeSwitched = 0;
+  // One way: from here to the exit every signal stays blocked, so no handler
+  // can put single-key mode back. TCSANOW keeps unread keys for whatever runs
+  // next.
+  BlockAllSignals(nullptr);
+  console.ending = 1;
+  PutUserModeBack(TCSANOW);
+}
+
+Wake WaitForInput(std::int64_t timeoutMs) {
+  // The job-control signals wait while the flag is looked at, and ppoll lets
+  // them in atomically, so a continue cannot slip in between and leave the
+  // wait blind to it.
+  sigset_t jobControl;
+  sigset_t previous;
+  sigemptyset(&jobControl);
+  for (const int signalNumber : {SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    sigaddset(&jobControl, signalNumber);
+  }
+  sigprocmask(SIG_BLOCK, &jobControl, &previous);
+  Wake wake = Wake::Continued;
+  if (console.continued == 0) {
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    struct timespec limit {
+      static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
+    };
+    const int polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
+    wake = polled > 0 ? Wake::Input : polled == 0 ? Wake::Timeout : Wake::Interrupted;
+    if (console.continued != 0) wake = Wake::Continued;
+  }
+  console.continued = 0;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return wake;
 }
 
 void AllowInterruptKey(bool allowed) {
@@ -319,4 +416,12 @@ bool TypingIsUtf8() {
 }
 std::size_t BytesTypedBeforeSwitch() {
   return console.typedBeforeSwitch;
+}
+LineKeys UserLineKeys() {
+  return console.lineKeys;
+}
+std::size_t TerminalColumns() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 }

@@ -4,15 +4,33 @@
 // asks it questions; only this file touches the terminal's mode.
 #pragma once
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdint>
 
 // Decides the case, the conventions and the locale's character set, installs
 // the signal handlers and switches an output terminal to single-key mode.
 void StartConsole();
 
-// Puts back the mode the terminal had at start. Safe to call twice, and from
-// a signal handler.
+// The last restore: puts back the mode the terminal had at start and blocks
+// every signal until the exit, so that nothing can take single-key mode again.
+// From the background it replaces only a mode of this program's own. Safe to
+// call twice, and from a signal handler.
 void RestoreTerminal();
+
+// What ended a wait for input.
+enum class Wake : std::uint8_t {
+  Input,  // a byte can be read, or the input has ended
+  Timeout,
+  Continued,    // stopped and continued in the foreground: draw the line again
+  Interrupted,  // another signal; wait again
+};
+
+// Waits until standard input has a byte, `timeoutMs` passes (negative: no
+// limit), or the program is continued in the foreground after a stop.
+Wake WaitForInput(std::int64_t timeoutMs);
 
 // Turns the terminal's signal keys on while the program reads no keys from
 // it, so that the interrupt key ends a run that waits on a slow file; off
@@ -36,3 +54,16 @@ bool TypingIsUtf8();
 // How many bytes were waiting to be read when the mode switched. They were
 // typed under the terminal's previous mode, which turned Enter into LF.
 std::size_t BytesTypedBeforeSwitch();
+
+// The user's erase, kill and word-erase characters, read from the mode the
+// terminal had at start; _POSIX_VDISABLE where a key is off, and all off when
+// keys are not typed on the output terminal.
+struct LineKeys {
+  cc_t erase = _POSIX_VDISABLE;
+  cc_t kill = _POSIX_VDISABLE;
+  cc_t wordErase = _POSIX_VDISABLE;
+};
+LineKeys UserLineKeys();
+
+// The width of the output terminal in columns, 0 when it is not known.
+std::size_t TerminalColumns();

@@ -57,7 +57,11 @@ ReadOutcome ReadWords(int fd) {
 ReadOutcome OpenAndRead() {
   // The file system cannot be given a name with a NUL byte faithfully.
   if (DescriptionFileName.find('\0') != std::string::npos) return ReadOutcome::Unusable;
-  const int fd = open(DescriptionFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = -1;
+  // A FIFO's open waits for a writer; a stop and a continue interrupt it.
+  while ((fd = open(DescriptionFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0 &&
+         errno == EINTR) {
+  }
   if (fd < 0) return ReadOutcome::Unusable;
   const ReadOutcome outcome = ReadWords(fd);
   close(fd);
@@ -68,9 +72,7 @@ ReadOutcome OpenAndRead() {
 
 void AskFileName() {
   for (;;) {
-    WriteText(FileNamePrompt);
-    FlushOutput();
-    ConsoleLine line = ReadConsoleLine(FileNameLimit);
+    ConsoleLine line = ReadConsoleLine(FileNamePrompt, FileNameLimit);
     if (line.inputEnded) HaltAfterPause("i/o error. halt.");
     DescriptionFileName = std::move(line.text);
     if (!DescriptionFileName.empty()) return;

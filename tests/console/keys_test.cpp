@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"ModifiedArrow", "\x1b[1;5C", {Special(77)}},
                     DecodeCase{"UnknownCsi", "\x1b[200~x", {Special(0), Byte('x')}},
                     DecodeCase{"CsiWithIntermediate", "\x1b[2 q", {Special(0)}},
-                    DecodeCase{"AltLetter", "\x1bx", {Special(0)}},
+                    // Escape does nothing, so a letter typed right after it is kept.
+                    DecodeCase{"EscapeThenLetter", "\x1bx", {Byte(27), Byte('x')}},
+                    DecodeCase{"EscapeThenSpace", "\x1b ", {Byte(27), Byte(' ')}},
                     DecodeCase{"LoneEscape", "\x1b", {Byte(27)}},
                     DecodeCase{"EscapeBeforeEscapeSequence", "\x1b\x1b[A", {Byte(27), Special(72)}},
                     DecodeCase{"EscapeBeforeEnter", "\x1b\r", {Byte(27), Byte(13)}},
@@ -101,9 +103,11 @@ TEST_P(EscapeWaiting, DecidesByTheTimeSinceTheLastByte) {
 
 INSTANTIATE_TEST_SUITE_P(Timing, EscapeWaiting,
                          testing::Values(WaitCase{"", 1000, false}, WaitCase{"\x1b", 0, false},
-                                         WaitCase{"\x1b", 49, false}, WaitCase{"\x1b", 50, true},
-                                         WaitCase{"\x1b[", 10, false},
-                                         WaitCase{"\x1b[1;5", 49, false},
+                                         WaitCase{"\x1b", EscapeWaitMs - 1, false},
+                                         WaitCase{"\x1b", EscapeWaitMs, true},
+                                         // A slow link: the bytes of one key 200 ms apart.
+                                         WaitCase{"\x1b[", 200, false},
+                                         WaitCase{"\x1b[1;5", EscapeWaitMs - 1, false},
                                          WaitCase{"\x1bO", 0, false}, WaitCase{"\x1b[A", 0, true},
                                          WaitCase{"a", 0, true}));
 
