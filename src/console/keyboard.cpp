@@ -29,31 +29,23 @@ ReadResult ReadStandardInput(std::uint8_t& byte) {
   return ReadResult::Ended;
 }
 
-// Whatever the program wrote is on the screen before it waits.
+// Whatever the program wrote is on the screen before it waits. A job in the
+// background reads at once, without waiting, so that the terminal stops it
+// until `fg` gives it the keyboard; a wait would never learn of that.
 SourceEvent NextInputByte(std::int64_t waitMs, std::uint8_t& byte) {
   FlushOutput();
   const std::int64_t deadline = MonotonicMs() + waitMs;
   for (;;) {
     const std::int64_t left = waitMs < 0 ? -1 : deadline - MonotonicMs();
     if (waitMs >= 0 && left < 0) return SourceEvent::Timeout;
-    switch (WaitForInput(left)) {
-      case Wake::Continued:
-        return SourceEvent::Continued;
-      case Wake::Timeout:
-        return SourceEvent::Timeout;
-      case Wake::Interrupted:
-        continue;
-      case Wake::Input:
-        break;
-    }
-    switch (ReadStandardInput(byte)) {
-      case ReadResult::Byte:
-        return SourceEvent::Byte;
-      case ReadResult::Ended:
-        return SourceEvent::Ended;
-      case ReadResult::Again:
-        continue;  // interrupted, or taken by another reader first
-    }
+    const Wake wake = InputInBackground() ? Wake::Input : WaitForInput(left);
+    if (wake == Wake::Continued) return SourceEvent::Continued;
+    if (wake == Wake::Timeout) return SourceEvent::Timeout;
+    if (wake == Wake::Interrupted) continue;
+    const ReadResult read = ReadStandardInput(byte);
+    // Interrupted, or taken by another reader first: wait again.
+    if (read == ReadResult::Again) continue;
+    return read == ReadResult::Byte ? SourceEvent::Byte : SourceEvent::Ended;
   }
 }
 

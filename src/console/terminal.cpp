@@ -158,10 +158,10 @@ void PutUserModeBack(int when) {
 // After a stop: only the foreground job may set the mode; a job continued in
 // the background gets single-key mode back when it next reads and is stopped
 // and continued again in the foreground. Never once the last restore began.
-void ResumeSingleKeyMode() {
-  if (console.singleKeyWanted == 0 || console.ending != 0 || !InForeground()) return;
+bool ResumeSingleKeyMode() {
+  if (console.singleKeyWanted == 0 || console.ending != 0 || !InForeground()) return false;
   ApplySingleKeyMode();
-  console.continued = 1;
+  return true;
 }
 
 // Handlers restore with TCSANOW: every signal is blocked while they run, and a
@@ -198,9 +198,11 @@ void RestoreAndStop(int signalNumber) {
   errno = savedErrno;
 }
 
+// Every continue comes through here, after a stop of any kind, so this alone
+// tells the key wait that the screen may need its line again.
 void Resume(int /*signalNumber*/) {
   const int savedErrno = errno;
-  ResumeSingleKeyMode();
+  if (ResumeSingleKeyMode()) console.continued = 1;
   errno = savedErrno;
 }
 
@@ -416,6 +418,11 @@ bool TypingIsUtf8() {
 }
 std::size_t BytesTypedBeforeSwitch() {
   return console.typedBeforeSwitch;
+}
+bool InputInBackground() {
+  if (!console.inputIsTerminal) return false;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground > 0 && foreground != getpgrp();
 }
 LineKeys UserLineKeys() {
   return console.lineKeys;
