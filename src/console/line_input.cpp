@@ -120,9 +120,10 @@ struct TypedLine {
   std::string arriving;
 };
 
-// Where a glyph begins, where it leaves the cursor, and the columns it took,
-// counted from the prompt's start.
+// Where the cursor was before a glyph, where the glyph begins, where it
+// leaves the cursor, and the columns it took, counted from the prompt's start.
 struct Placed {
+  Cursor before;
   Cursor start;
   Cursor end;
   std::size_t advance;
@@ -135,18 +136,21 @@ std::vector<Placed> Layout(const TypedLine& line, Cursor& end) {
   std::vector<Placed> placed;
   placed.reserve(line.glyphs.size());
   for (const Glyph& glyph : line.glyphs) {
-    Cursor start = end;
+    const Cursor before = end;
+    Cursor start = before;
     const std::size_t advance = Advance(end, glyph, columns);
     if (start.wrapPending && advance > 0) start = {start.row + 1, 0, false};
-    placed.push_back({start, end, advance});
+    placed.push_back({before, start, end, advance});
   }
   return placed;
 }
 
-// One column wide, and the cursor behind it on the same row: BS SP BS
-// erases it.
+// One column wide, with the cursor behind it on the same row before and
+// after: BS SP BS erases it. A glyph at the last column, or the first of a
+// wrapped row, leaves the cursor where the terminal's wrap would not.
 bool ErasedByBackspace(const Placed& glyph) {
-  return glyph.advance == 1 && !glyph.end.wrapPending && glyph.end.row == glyph.start.row;
+  return glyph.advance == 1 && !glyph.before.wrapPending && !glyph.end.wrapPending &&
+         glyph.end.row == glyph.start.row;
 }
 
 // Takes the last `count` glyphs off the screen. Where BS SP BS cannot do it

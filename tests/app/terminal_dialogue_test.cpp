@@ -246,7 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNameCase{"BackspaceErasesAWholeUtf8Character", "C.UTF-8", "\xc3\xa1\x7f{room}",
                       "\xc3\xa1\b \b{room}", true},
         TypedNameCase{"BackspaceErasesOneByteOutsideUtf8", "C", "\xc3\xa1\x7f{room}",
-                      "\xc3\xa1\b \b{room}", false}),
+                      "\xc3\xa1\b \b{room}", false},
+        // A terminal that honours 8-bit controls takes 0x9B for CSI.
+        TypedNameCase{"C1ControlsAreNeitherKeptNorShown", "C", "\x9b\x85\x90\x9f{room}", "{room}",
+                      true},
+        TypedNameCase{"Utf8C1ControlsAreNeitherKeptNorShown", "C.UTF-8",
+                      "\xc2\x9b\xc2\x85\xc2\x9f{room}", "{room}", true},
+        // The terminal's own kill and word-erase keys.
+        TypedNameCase{"KillKeyErasesTheName", "C", "abc\x15{room}", "abc\b \b\b \b\b \b{room}",
+                      true},
+        TypedNameCase{"WordEraseKeyErasesBlanksThenAWord", "C", "ab cd \x17\x17{room}",
+                      "ab cd \b \b\b \b\b \b\b \b\b \b\b \b{room}", true}),
     [](const testing::TestParamInfo<TypedNameCase>& info) { return std::string(info.param.name); });
 
 TEST(TypedName, OnlyTheFirst255BytesAreKeptAndShown) {
@@ -263,20 +273,46 @@ TEST(TypedName, OnlyTheFirst255BytesAreKeptAndShown) {
   EXPECT_EQ(run.output, TerminalBanner() + name + "\r\n" + Verdict("kelet") + Pause);
 }
 
-// A lone ESC is the Escape key once its wait is over: the keys after it are
-// keys of their own.
-TEST(TypedName, ALoneEscapeSwallowsNoLaterKey) {
+struct EscapeTimingCase {
+  const char* name;
+  std::string first;  // typed, then the pause
+  std::chrono::milliseconds pause;
+  std::string second;  // {room} stands for the example's path
+};
+
+void PrintTo(const EscapeTimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EscapeTiming : public testing::TestWithParam<EscapeTimingCase> {};
+
+// Whatever the timing, the name opened is the example and nothing else shows.
+TEST_P(EscapeTiming, TypesNothingButTheName) {
+  const EscapeTimingCase& c = GetParam();
   TerminalRun run;
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type("\x1b");
+  run.Type(c.first);
   ASSERT_TRUE(run.WaitingForKeys());
-  std::this_thread::sleep_for(4 * std::chrono::milliseconds(EscapeWaitMs));
+  std::this_thread::sleep_for(c.pause);
   const std::string path = ExamplePath("room.txt");
-  run.Type(path + "\r");
+  run.Type(WithRoomPath(c.second) + "\r");
   ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SlowLinks, EscapeTiming,
+    testing::Values(
+        // Over ssh the bytes of one arrow key can come 200 ms apart.
+        EscapeTimingCase{"AnArrowKeySplitBy200Ms", "\x1b", 200ms, "[A{room}"},
+        EscapeTimingCase{"AKeyRightAfterEscapeIsKept", "\x1b", 0ms, "{room}"},
+        // Once its wait is over a sequence is cut off, and the keys after it are keys.
+        EscapeTimingCase{"AnUnfinishedSequenceEndsAfterItsWait", "\x1b[",
+                         std::chrono::milliseconds(EscapeWaitMs) + 300ms, "{room}"}),
+    [](const testing::TestParamInfo<EscapeTimingCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // Typed while the terminal was still in its own mode, which turned each
 // Enter into LF: the second one ends the pause as soon as it comes.
@@ -289,6 +325,46 @@ TEST(TypeAhead, EnterTypedBeforeTheStartEndsThePause) {
   EXPECT_NE(run.output.find(Verdict("kelet") + Pause), std::string::npos)
       << testing::PrintToString(run.output);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+// Most terminals do not take BS back over the right margin, so erasing the
+// first character of a wrapped row goes up a row and draws the line again.
+TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  // The prompt takes 50 of the 80 columns: the 31st character starts row two.
+  const std::string row(30, 'x');
+  run.Type(row + "y");
+  ASSERT_TRUE(run.WaitFor(row + "y"));
+  const std::size_t typed = run.output.size();
+  run.Type("\x7f");
+  const std::string redrawn = "\r\x1b[1A\x1b[J" + std::string(Prompt) + row;
+  ASSERT_TRUE(run.WaitFor(redrawn, typed)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output.substr(typed), redrawn);
+}
+
+// An earlier program may leave the terminal's open file non-blocking; the
+// program waits for keys all the same.
+TEST(NonBlockingInput, OnATerminalIsWaitedFor) {
+  TerminalRun run;
+  run.Start({.nonBlockingInput = true});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::string path = ExamplePath("room.txt");
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+TEST(NonBlockingInput, OnAPipeFromASlowWriterIsWaitedFor) {
+  const PipeResult result =
+      RunWithPipes(ExamplePath("room.txt") + "\n", StandardInput::SlowNonBlockingPipe);
+  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
 TEST(OutputThroughDevTty, IsTheSameTerminalAsTheInput) {

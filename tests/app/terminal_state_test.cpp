@@ -136,13 +136,75 @@ class UnderAShell : public testing::Test {
   pid_t program = -1;
 };
 
+// Back in the foreground, the pause draws its prompt again on a fresh line.
 TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
+  const std::size_t stopped = run.output.size();
   StopAndContinue(SIGTSTP);
+  ASSERT_TRUE(run.WaitFor(Pause, stopped)) << testing::PrintToString(run.output);
   const std::size_t continued = run.output.size();
   run.Type("\r");
   ExpectShellBackInItsMode(continued);
+}
+
+// The prompt and the part of the name typed before the stop come back, and
+// the name goes on from there.
+TEST_F(UnderAShell, APromptStoppedWithHalfANameDrawsItAgainOnceContinued) {
+  const std::string path = ExamplePath("room.txt");
+  const std::string half = path.substr(0, path.size() - 5);
+  run.Type(half);
+  ASSERT_TRUE(run.WaitFor(half));
+  const std::size_t stopped = run.output.size();
+  StopAndContinue(SIGTSTP);
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + half, stopped))
+      << testing::PrintToString(run.output);
+  run.Type(path.substr(half.size()) + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause, stopped));
+  EXPECT_NE(run.output.find("\r\n" + std::string(Prompt) + path + "\r\n" + Verdict("kelet") + Pause,
+                            stopped),
+            std::string::npos)
+      << testing::PrintToString(run.output);
+  const std::size_t paused = run.output.size();
+  run.Type("\r");
+  ExpectShellBackInItsMode(paused);
+}
+
+bool WaitForState(pid_t pid, char state) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (ProcessState(pid) == state) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+// Stopped, then continued in the background: its read stops it again, and by
+// then the terminal holds another job's mode, which must stay as it is.
+// Brought back with fg, it draws its line again.
+TEST_F(UnderAShell, AReadFromTheBackgroundLeavesTheOtherJobsMode) {
+  run.Type("roo");
+  ASSERT_TRUE(run.WaitFor("roo"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t before = run.output.size();
+  kill(program, SIGSTOP);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+  struct termios otherJob = shellMode;
+  otherJob.c_lflag &= ~static_cast<tcflag_t>(ECHOK);
+  otherJob.c_cc[VKILL] = 0x18;
+  tcsetattr(run.slave, TCSANOW, &otherJob);
+  run.Type("bg\n");
+  ASSERT_TRUE(WaitForState(program, 'T')) << "not stopped by its read from the background";
+  EXPECT_TRUE(SameMode(otherJob, run.ModeNow())) << "another job's mode was overwritten";
+  const std::size_t stopped = run.output.size();
+  run.Type("fg\n");
+  ASSERT_TRUE(WaitForSingleKeyMode(run, true));
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "roo", stopped))
+      << testing::PrintToString(run.output);
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitFor(Pause, stopped));
+  const std::size_t paused = run.output.size();
+  run.Type("\r");
+  ExpectShellBackInItsMode(paused);
 }
 
 TEST_F(UnderAShell, ANameTypedAfterAStopIsEchoedOnce) {
@@ -191,5 +253,38 @@ TEST(InterruptKey, IsAnOrdinaryByteInThePause) {
   run.Type("\r");
   EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
 }
+
+// A SIGCONT that comes the moment the user's mode is back must not bring
+// single-key mode back with it: not after the last restore, and not before a
+// deadly signal numbered above SIGCONT ends the process, since Linux would
+// deliver the pending SIGCONT first.
+TEST(ContinueRightAfterTheRestore, LeavesTheUserModeAtTheEnd) {
+  TerminalRun run;
+  run.Start({.continueOnRestore = true});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "ended in single-key mode";
+}
+
+class ContinueRightAfterTheRestoreOfADeadlySignal : public testing::TestWithParam<int> {};
+
+TEST_P(ContinueRightAfterTheRestoreOfADeadlySignal, LeavesTheUserMode) {
+  TerminalRun run;
+  run.Start({.continueOnRestore = true});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  ASSERT_TRUE(run.WaitingForKeys());
+  kill(run.pid, GetParam());
+  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam()));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "died in single-key mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ContinueRightAfterTheRestoreOfADeadlySignal,
+                         testing::Values(SIGTERM, SIGXCPU, SIGPWR, SIGRTMIN),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return SignalName(info.param);
+                         });
 
 }  // namespace

@@ -72,6 +72,8 @@ bool ReadSome(int fd, std::string& out, int ms) {
   return got > 0 || (got < 0 && errno == EINTR);
 }
 
+}  // namespace
+
 char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -79,13 +81,17 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
 }
 
-}  // namespace
-
 void TerminalRun::Start(const RunSetUp& setUp) {
   struct winsize size {
     24, 80, 0, 0
   };
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  if (!setUp.controlCharacters.empty()) {
+    struct termios mode {};
+    tcgetattr(slave, &mode);
+    for (const auto& [index, character] : setUp.controlCharacters) mode.c_cc[index] = character;
+    tcsetattr(slave, TCSANOW, &mode);
+  }
   tcgetattr(slave, &modeBefore);
   int pipeEnds[2] = {-1, -1};
   int go[2] = {-1, -1};
@@ -99,7 +105,12 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.outputToDevTty) dup2(open("/dev/tty", O_WRONLY), STDOUT_FILENO);
     if (setUp.endlessInput) InputFromYes();
     if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
+    if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
+    if (setUp.continueOnRestore) {
+      setenv("LD_PRELOAD", KAMRA_CONTINUE_ON_RESTORE, 1);
+      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    }
     if (setUp.startOnGo) {
       char byte = 0;
       close(go[1]);
@@ -226,13 +237,14 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+  const bool slow = kind == StandardInput::SlowNonBlockingPipe;
+  if (slow) fcntl(toChild[0], F_SETFL, O_NONBLOCK);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], STDIN_FILENO);
     dup2(fromChild[1], STDOUT_FILENO);
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-    const bool piped = kind == StandardInput::Pipe || kind == StandardInput::SharedPipe;
-    if (!piped) close(STDIN_FILENO);
+    if (kind == StandardInput::Closed) close(STDIN_FILENO);
     SetEnvironment({});
     ExecProgram();
   }
@@ -247,7 +259,8 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   const auto deadline = Clock::now() + PatientWait;
   bool open = true;
   while (open && MsLeft(deadline) > 0) {
-    if (sent < input.size()) {
+    const bool promptOut = result.output.find(Prompt) != std::string::npos;
+    if (sent < input.size() && (!slow || promptOut)) {
       const ssize_t put = write(toChild[1], input.data() + sent, input.size() - sent);
       if (put > 0) sent += static_cast<std::size_t>(put);
       if (put < 0 && errno == EPIPE) sent = input.size();

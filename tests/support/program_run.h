@@ -19,13 +19,17 @@ inline constexpr auto PatientWait = 10s;
 // How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
 // NO_COLOR unless `environment` says otherwise.
 struct RunSetUp {
-  bool outputToPipe = false;    // standard output to a pipe; only input is the terminal
-  bool outputToDevTty = false;  // standard output opened anew from /dev/tty
-  bool endlessInput = false;    // standard input is `yes` through a pipe
-  bool ignoreHangUp = false;    // started with SIGHUP ignored, as under nohup
-  bool startOnGo = false;       // the program starts only at Go(): keys typed before wait
+  bool outputToPipe = false;       // standard output to a pipe; only input is the terminal
+  bool outputToDevTty = false;     // standard output opened anew from /dev/tty
+  bool endlessInput = false;       // standard input is `yes` through a pipe
+  bool ignoreHangUp = false;       // started with SIGHUP ignored, as under nohup
+  bool startOnGo = false;          // the program starts only at Go(): keys typed before wait
+  bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
+  bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
   std::vector<std::string> arguments{};
   std::vector<std::pair<std::string, std::string>> environment{};
+  // Control characters set in the terminal's mode before the start, as `stty kill ^X` would.
+  std::vector<std::pair<int, cc_t>> controlCharacters{};
 };
 
 // The program on a pseudo-terminal. The test keeps the terminal's slave side
@@ -69,13 +73,17 @@ struct PipeResult {
 };
 
 // SharedPipe: a pipe that the test reads too once the program has ended, the
-// way the next command of a shell script would.
-enum class StandardInput { Pipe, SharedPipe, Closed };
+// way the next command of a shell script would. SlowNonBlockingPipe: a pipe
+// left with O_NONBLOCK whose writer sends nothing until the prompt is out.
+enum class StandardInput { Pipe, SharedPipe, Closed, SlowNonBlockingPipe };
 
 // Runs the program with `input` on standard input (closed after it) and
 // collects standard output, and with SharedPipe what the program left unread.
 // With Closed, `input` is not used.
 PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
+
+// The state letter of a process in /proc: R, S, T (stopped) and so on.
+char ProcessState(pid_t pid);
 
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);

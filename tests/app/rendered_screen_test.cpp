@@ -1,0 +1,70 @@
+// What the user sees of the name while editing it, as a terminal renders the
+// bytes, and the name that is then opened: they must be the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue.h"
+#include "program_run.h"
+#include "screen_run.h"
+
+namespace {
+
+struct EditCase {
+  const char* name;
+  const char* locale;
+  const char* terminalSetUp;  // run before the program, as a user's stty would be
+  std::string typed;
+  std::string keptName;  // the file that must open
+  std::string shown;     // the prompt's rows once the name is in
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string Typed = std::string(Prompt);
+// A row's trailing blanks are not kept, the prompt's own included.
+const std::string PromptRow = Typed.substr(0, Typed.size() - 1);
+
+class RenderedName : public testing::TestWithParam<EditCase> {};
+
+TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
+  const EditCase& c = GetParam();
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
+  ScreenRun screen(std::string(c.terminalSetUp) + " cd '" + file.dir +
+                   "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" KAMRA_BINARY "'");
+  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  screen.Type(c.typed);
+  ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
+  const std::vector<std::string> rows = screen.Rows();
+  EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
+}
+
+// The prompt takes 50 of the 80 columns, so the 31st character of a name
+// starts the second row.
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, RenderedName,
+    testing::Values(
+        EditCase{"TabThenErase", "C", "", "room\tx\x7f\x7f.txt\r", "room.txt", "room.txt"},
+        EditCase{"WideCharacterThenErase", "C.UTF-8", "", "room\xe6\x97\xa5\x7f.txt\r", "room.txt",
+                 "room.txt"},
+        EditCase{"EraseAcrossTheWrap", "C", "",
+                 std::string(35, 'x') + std::string(10, '\x7f') + ".txt\r",
+                 std::string(25, 'x') + ".txt", std::string(25, 'x') + ".txt"},
+        EditCase{"WideCharacterWrappedAtTheMarginThenErased", "C.UTF-8", "",
+                 std::string(29, 'x') + "\xe6\x97\xa5\x7froom.txt\r",
+                 std::string(29, 'x') + "room.txt", std::string(29, 'x') + "r\noom.txt"},
+        EditCase{"KillKey", "C", "", "abc\x15room.txt\r", "room.txt", "room.txt"},
+        EditCase{"WordEraseKeyOverATab", "C", "", "some\tname\x17\x17room.txt\r", "room.txt",
+                 "room.txt"},
+        EditCase{"KillKeyOfTheUsersOwn", "C", "stty kill ^X &&", "abc\x15\x18room.txt\r",
+                 "room.txt", "room.txt"},
+        EditCase{"EraseKeyOfTheUsersOwn", "C", "stty erase ^X &&", "room.txtz\x18\r", "room.txt",
+                 "room.txt"},
+        EditCase{"DisabledKillKeyDoesNothing", "C", "stty kill undef &&", "ab\x15.txt\r", "ab.txt",
+                 "ab.txt"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Loaded into the program with LD_PRELOAD: a SIGCONT arrives the moment the
+// terminal's line mode is put back, which is when a continue is most
+// dangerous, so the tests need no luck to hit that moment. It is sent to the
+// thread, as tgkill can: a pending signal of the thread's own is delivered by
+// number, so this SIGCONT would come before a deadly signal above it that the
+// handler raised.
+#include <dlfcn.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+
+extern "C" int tcsetattr(int fd, int when, const struct termios* mode) {
+  using SetAttributes = int (*)(int, int, const struct termios*);
+  static const auto real = reinterpret_cast<SetAttributes>(dlsym(RTLD_NEXT, "tcsetattr"));
+  const int result = real(fd, when, mode);
+  if ((mode->c_lflag & ICANON) != 0) tgkill(getpid(), gettid(), SIGCONT);
+  return result;
+}

@@ -1,0 +1,103 @@
+#include "screen_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Runs tmux with `arguments` for the run's server and gives its output.
+std::string Tmux(const std::string& server, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"tmux", "-L", server, "-f", "/dev/null"});
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp("tmux", argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string output;
+  char chunk[4096];
+  ssize_t got = 0;
+  while ((got = read(out[0], chunk, sizeof chunk)) > 0) {
+    output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) throw std::runtime_error("no tmux");
+  return output;
+}
+
+int NextServer() {
+  static int servers = 0;
+  return ++servers;
+}
+
+}  // namespace
+
+ScreenRun::ScreenRun(const std::string& command)
+    : server("kamra-test-" + std::to_string(getpid()) + "-" + std::to_string(NextServer())) {
+  Tmux(server, {"new-session", "-d", "-x", "80", "-y", "24", "sh", "-c", command});
+}
+
+ScreenRun::~ScreenRun() {
+  try {
+    Tmux(server, {"kill-server"});
+  } catch (const std::exception&) {
+  }
+}
+
+void ScreenRun::Type(std::string_view bytes) const {
+  std::vector<std::string> keys{"send-keys", "-H"};
+  for (const char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    keys.emplace_back(hex);
+  }
+  Tmux(server, keys);
+}
+
+std::vector<std::string> ScreenRun::Rows() const {
+  std::istringstream screen(Tmux(server, {"capture-pane", "-p"}));
+  std::vector<std::string> rows;
+  for (std::string row; std::getline(screen, row);) {
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+bool ScreenRun::WaitForRow(std::string_view start) const {
+  for (int tries = 0; tries < 500; ++tries) {
+    for (const std::string& row : Rows()) {
+      if (row.rfind(start, 0) == 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,
+                        std::string_view next) {
+  std::string joined;
+  bool inside = false;
+  for (const std::string& row : rows) {
+    if (row.rfind(first, 0) == 0) inside = true;
+    if (inside && row.rfind(next, 0) == 0) break;
+    if (inside) joined += (joined.empty() ? "" : "\n") + row;
+  }
+  return joined;
+}
