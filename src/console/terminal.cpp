@@ -379,7 +379,10 @@ Wake WaitForInput(std::int64_t timeoutMs) {
       static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
     };
     const int polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
-    wake = polled > 0 ? Wake::Input : polled == 0 ? Wake::Timeout : Wake::Interrupted;
+    // Any other failure is left to the read, which ends the input if it must.
+    wake = polled > 0 || (polled < 0 && errno != EINTR) ? Wake::Input
+           : polled == 0                                ? Wake::Timeout
+                                                        : Wake::Interrupted;
     if (console.continued != 0) wake = Wake::Continued;
   }
   console.continued = 0;
