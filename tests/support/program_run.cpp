@@ -49,6 +49,9 @@ void InputFromYes() {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
+  // The tests ignore SIGPIPE for their own writes; the program starts as a
+  // shell would start it.
+  signal(SIGPIPE, SIG_DFL);
   const char* program = KAMRA_BINARY;
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
