@@ -236,6 +236,7 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
     const bool piped = kind == StandardInput::Pipe || kind == StandardInput::SharedPipe;
     if (!piped) close(STDIN_FILENO);
+    if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
     SetEnvironment({});
     ExecProgram();
   }

@@ -69,12 +69,13 @@ struct PipeResult {
 };
 
 // SharedPipe: a pipe that the test reads too once the program has ended, the
-// way the next command of a shell script would.
-enum class StandardInput { Pipe, SharedPipe, Closed };
+// way the next command of a shell script would. DevNull: /dev/null, as under
+// `kamra </dev/null`.
+enum class StandardInput { Pipe, SharedPipe, Closed, DevNull };
 
 // Runs the program with `input` on standard input (closed after it) and
 // collects standard output, and with SharedPipe what the program left unread.
-// With Closed, `input` is not used.
+// With Closed and DevNull, `input` is not used.
 PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
 
 // True when two terminal modes agree on every flag and control character.
