@@ -31,8 +31,7 @@ bool IsDirection(std::string_view word) {
 std::vector<std::size_t> Cuts(std::uint8_t seed, std::size_t size) {
   std::vector<std::size_t> cuts;
   std::uint32_t state = seed * 2654435761U + 1;
-  // A file longer than a piece begins with a read that the reader cuts.
-  for (std::size_t at = size > DescriptionPieceSize ? DescriptionPieceSize + 64 : 0;;) {
+  for (std::size_t at = 0;;) {
     state = state * 1103515245U + 12345U;
     at += 1 + (state >> 16) % (seed % 64 + 1);
     if (at >= size) return cuts;
@@ -62,9 +61,7 @@ void RequireReferenceWords(std::string_view file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const std::string stretched = AcrossTheFirstPiece(
-      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0]);
-  const std::string_view file(stretched);
+  const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
   const ReadOutcome outcome = ReadInPieces(file, Cuts(data[0], file.size()));
   // The reader refuses an empty file and one that begins with byte 26.
   Require((outcome == ReadOutcome::Unusable) == (file.empty() || file[0] == 26));

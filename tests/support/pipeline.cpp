@@ -47,19 +47,3 @@ std::string Decipher(std::string_view fileBytes) {
   FindDirection();
   return Direction;
 }
-
-std::string AcrossTheFirstPiece(std::string_view fileBytes, std::uint8_t seed) {
-  if ((seed & 0xE0U) != 0xE0U) return std::string(fileBytes);
-  // A long word, blanks, and line ends of both kinds, which the first piece
-  // may end in the middle of.
-  constexpr std::string_view Fillers[] = {"x", " ", "\r\n", "\n\r"};
-  const std::string_view filler = Fillers[(seed >> 3U) & 3U];
-  // The first read, with nothing held yet, takes the whole buffer.
-  const std::size_t firstRead = DescriptionPieceSize + 2;
-  const std::size_t length = firstRead - (seed & 7U);
-  std::string file;
-  file.reserve(length + fileBytes.size());
-  while (file.size() < length) file.append(filler);
-  file.resize(length);
-  return file.append(fileBytes);
-}

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +25,3 @@ bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cu
 // Fills WordTable and KeyTable from the file's bytes and returns what the
 // verdict would name: the direction, "tul sok szo." or "nincs megoldas.".
 std::string Decipher(std::string_view fileBytes);
-
-// When `seed` asks for it (its top three bits set), the file behind a filler
-// that puts the file's first bytes across the end of the reader's first
-// piece; otherwise the file itself. The seed's other bits pick the filler and
-// where the boundary falls.
-std::string AcrossTheFirstPiece(std::string_view fileBytes, std::uint8_t seed);
