@@ -40,7 +40,7 @@ bool ProgramWaitsForKeys(TerminalRun& run, pid_t program) {
   for (int tries = 0; tries < 2000; ++tries) {
     std::ifstream syscall("/proc/" + std::to_string(program) + "/syscall");
     long number = -1;
-    if (syscall >> number && KeyWaits.count(number) != 0 && run.WaitingForKeys(0ms)) return true;
+    if (syscall >> number && KeyWaits.contains(number) && run.WaitingForKeys(0ms)) return true;
     run.WaitFor("\x01never", 0, 5ms);
   }
   return false;
