@@ -2,13 +2,10 @@
 // the words known to stand in it, and names the direction of the passage.
 
 #include "app/banner.h"
+#include "app/flow.h"
 #include "app/options.h"
-#include "console/messages.h"
 #include "console/output.h"
 #include "console/terminal.h"
-#include "decipher/crib_solver.h"
-#include "decipher/direction_finder.h"
-#include "input/description_reader.h"
 
 // Arguments other than --help and --version are ignored: the program has
 // nothing to configure.
@@ -18,12 +15,5 @@ int main(int argc, char** argv) {
   ResetRendition();
   ClearScreen();
   ShowBanner();
-  AskFileName();
-  // Joins, normalises and splits the file into the word table as it reads it.
-  ReadDescription();
-  ApplyCribRules();
-  FindDirection();
-  ShowVerdict();
-  WaitForEnter();
-  EndProgram();
+  EndRun(RunStages());
 }

@@ -55,14 +55,3 @@ void EndProgram() {
   RestoreTerminal();
   std::exit(0);
 }
-
-void FatalError(std::string_view message) {
-  ShowError(message);
-  EndProgram();
-}
-
-void HaltAfterPause(std::string_view message) {
-  ShowError(message);
-  WaitForEnter();
-  EndProgram();
-}

@@ -11,10 +11,3 @@ void WaitForEnter();
 
 // Flushes the output, restores the terminal and ends the process with status 0.
 [[noreturn]] void EndProgram();
-
-// The error line, then the end of the program with status 0, without a pause.
-[[noreturn]] void FatalError(std::string_view message);
-
-// The error line, the pause, then the end of the program with status 0: how a
-// description that cannot be used is refused.
-[[noreturn]] void HaltAfterPause(std::string_view message);

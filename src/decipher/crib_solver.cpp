@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/messages.h"
 #include "decipher/key_table.h"
 #include "input/word_table.h"
 
@@ -80,6 +79,6 @@ int SolveCribs() {
   return 0;
 }
 
-void ApplyCribRules() {
-  if (SolveCribs() != 0) FatalError("nincs megoldas.");
+CribOutcome ApplyCribRules() {
+  return SolveCribs() == 0 ? CribOutcome::Solved : CribOutcome::NoSolution;
 }

@@ -59,6 +59,10 @@ extern bool cribFound;
 // number of the first rule that matched no slot, or 0 when all of them did.
 int SolveCribs();
 
-// SolveCribs, and "nincs megoldas." as the end of the program when a crib word
-// cannot be placed.
-void ApplyCribRules();
+enum class CribOutcome {
+  Solved,      // every rule matched a slot: KeyTable is filled
+  NoSolution,  // a crib word cannot be placed, and the later rules were not tried
+};
+
+// SolveCribs, as the run's outcome.
+CribOutcome ApplyCribRules();

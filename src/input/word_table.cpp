@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/messages.h"
-
 WordSlots WordTable;
 
 namespace {
@@ -45,8 +43,4 @@ bool SplitWords(std::span<const char> normalised) {
     normalised = normalised.subspan(length + 1);
   }
   return true;
-}
-
-void RefuseTooManyWords() {
-  HaltAfterPause("tul sok szo.");
 }

@@ -45,6 +45,3 @@ void ClearWords();
 // word begins: such a description does not fit. The empty word that a
 // trailing space adds after the 50th word is dropped, since no rule can match it.
 bool SplitWords(std::span<const char> normalised);
-
-// The end of a description of more than 50 words: "tul sok szo." and the pause.
-[[noreturn]] void RefuseTooManyWords();

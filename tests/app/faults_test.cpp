@@ -101,7 +101,9 @@ TEST_P(NoInput, EndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardInput, NoInput,
-                         testing::Values(InputCase{"Closed", StandardInput::Closed}),
+                         testing::Values(InputCase{"Closed", StandardInput::Closed},
+                                         InputCase{"EmptyPipe", StandardInput::Pipe},
+                                         InputCase{"DevNull", StandardInput::DevNull}),
                          [](const testing::TestParamInfo<InputCase>& info) {
                            return std::string(info.param.name);
                          });

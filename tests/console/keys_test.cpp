@@ -79,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"EscapeBeforeEnter", "\x1b\r", {Byte(27), Byte(13)}},
                     DecodeCase{"EnterBreaksASequence", "\x1b[1\r", {Special(0), Byte(13)}},
                     DecodeCase{"Ss3BrokenByEnter", "\x1bO\r", {Special(0), Byte(13)}},
-                    DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Special(0)}}),
+                    DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Special(0)}},
+                    // A number is the whole run of digits: one that begins like a
+                    // key's number names no key, however long it is, and one past
+                    // the range of an int does not wrap around into a key's
+                    // (4294967320 is 2^32 + 24, and 24 is F12).
+                    DecodeCase{"LongNumbersNameNoKey",
+                               "\x1b[150~\x1b[230~\x1b[2400~\x1b[4294967320~",
+                               {Special(0), Special(0), Special(0), Special(0)}},
+                    DecodeCase{"LeadingZerosAreTheSameNumber",
+                               "\x1b[0000000000024~\x1b[03~",
+                               {Special(134), Special(83)}}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 struct WaitCase {
@@ -110,5 +120,24 @@ INSTANTIATE_TEST_SUITE_P(Timing, EscapeWaiting,
                                          WaitCase{"\x1b[1;5", EscapeWaitMs - 1, false},
                                          WaitCase{"\x1bO", 0, false}, WaitCase{"\x1b[A", 0, true},
                                          WaitCase{"a", 0, true}));
+
+// The decoder sees only the bytes that have arrived, even when the rest of the
+// sequence already lies behind them in memory: each beginning of a sequence
+// waits for more, and once its wait is over it is cut off inside itself.
+class ArrivedBytes : public testing::TestWithParam<std::string> {};
+
+TEST_P(ArrivedBytes, AreAllTheDecoderReads) {
+  const std::string& sequence = GetParam();
+  for (std::size_t arrived = 1; arrived < sequence.size(); ++arrived) {
+    const std::span<const std::uint8_t> pending = Bytes(sequence).first(arrived);
+    EXPECT_FALSE(ScanKey(pending, 0).complete) << arrived << " bytes";
+    const KeyScan cut = ScanKey(pending, EscapeWaitMs);
+    EXPECT_TRUE(cut.complete) << arrived << " bytes";
+    EXPECT_LE(cut.consumed, arrived) << arrived << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ArrivedBytes,
+                         testing::Values("\x1b[2 q", "\x1b[15;2~", "\x1b[1;5C", "\x1bOP"));
 
 }  // namespace

@@ -60,13 +60,16 @@ void RequireReferenceWords(std::string_view file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The reader refuses an empty file and one that begins with byte 26.
-  if (size < 2 || data[1] == 26) return 0;
+  if (size < 1) return 0;
   const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const ReadOutcome outcome = ReadInPieces(file, Cuts(data[0], file.size()));
+  // The reader refuses an empty file and one that begins with byte 26.
+  Require((outcome == ReadOutcome::Unusable) == (file.empty() || file[0] == 26));
+  if (outcome == ReadOutcome::Unusable) return 0;
   const std::size_t references = ReferenceWords(file).size();
   const bool fits = references <= WordSlotCount ||
                     (references == WordSlotCount + 1 && ReferenceWords(file).back().empty());
-  Require(PassInPieces(file, Cuts(data[0], file.size())) == fits);
+  Require((outcome == ReadOutcome::Read) == fits);
   if (!fits) return 0;
   RequireReferenceWords(file);
   const int failingRule = SolveCribs();

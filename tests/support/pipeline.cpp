@@ -1,7 +1,9 @@
 #include "pipeline.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <span>
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
@@ -17,24 +19,26 @@ std::string NormalisedText(std::string_view fileBytes) {
   return std::string(normalised.data(), normalised.size()) + " ";
 }
 
-bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {
-  DescriptionPass pass;
-  StartPass(pass);
-  std::string held;
+ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {
   std::size_t at = 0;
-  for (std::size_t piece = 0; piece <= cuts.size(); ++piece) {
-    const std::size_t end = piece < cuts.size() ? cuts[piece] : fileBytes.size();
-    const std::size_t length = held.size() + (end - at);
-    const auto buffer = std::make_unique<char[]>(length);
-    std::memcpy(buffer.get(), held.data(), held.size());
-    std::memcpy(buffer.get() + held.size(), fileBytes.data() + at, end - at);
-    PassPiece(buffer.get(), length, pass);
-    if (pass.tooManyWords) return false;
-    held.assign(buffer.get(), pass.heldBytes);
-    at = end;
-  }
-  FinishPass(pass);
-  return true;
+  auto nextCut = cuts.begin();
+  return ReadWords([&](std::span<char> room) -> std::ptrdiff_t {
+    // The reader always offers a whole piece, behind at most two held bytes.
+    if (room.size() < DescriptionPieceSize || room.size() > DescriptionPieceSize + 2) std::abort();
+    // An empty read would be the end of the file, so empty pieces are skipped.
+    while (nextCut != cuts.end() && *nextCut <= at) ++nextCut;
+    const std::size_t end = nextCut == cuts.end() ? fileBytes.size() : *nextCut;
+    const std::size_t given = std::min(room.size(), end - at);
+    std::memcpy(room.data(), fileBytes.data() + at, given);
+    at += given;
+    return static_cast<std::ptrdiff_t>(given);
+  });
+}
+
+bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {
+  const ReadOutcome outcome = ReadInPieces(fileBytes, cuts);
+  if (outcome == ReadOutcome::Unusable) std::abort();
+  return outcome == ReadOutcome::Read;
 }
 
 std::string Decipher(std::string_view fileBytes) {

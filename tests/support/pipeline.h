@@ -7,13 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "input/description_reader.h"
+
 // The file's bytes joined and normalised into one line, by the stages
 // themselves on the file as one piece.
 std::string NormalisedText(std::string_view fileBytes);
 
-// Passes the file into WordTable in pieces that end at `cuts` (ascending
-// offsets; the last piece runs to the end), each in a buffer of exactly its
-// size, as the reader would. False when the file has more than 50 words.
+// Reads the file into WordTable through the reader's own loop, from a source
+// whose reads end at `cuts` (ascending offsets; the last piece runs to the
+// end). A piece longer than the room the reader offers is cut there by the
+// reader, as a read(2) would be, and goes on in the next read.
+ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts = {});
+
+// ReadInPieces for a file the reader accepts: false when it has more than 50 words.
 bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts = {});
 
 // Fills WordTable and KeyTable from the file's bytes and returns what the

@@ -49,6 +49,9 @@ void InputFromYes() {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
+  // The tests ignore SIGPIPE for their own writes; the program starts as a
+  // shell would start it.
+  signal(SIGPIPE, SIG_DFL);
   const char* program = KAMRA_BINARY;
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -244,7 +247,8 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
     dup2(toChild[0], STDIN_FILENO);
     dup2(fromChild[1], STDOUT_FILENO);
     for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-    if (kind == StandardInput::Closed) close(STDIN_FILENO);
+    if (kind == StandardInput::Closed || kind == StandardInput::DevNull) close(STDIN_FILENO);
+    if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
     SetEnvironment({});
     ExecProgram();
   }

@@ -73,13 +73,14 @@ struct PipeResult {
 };
 
 // SharedPipe: a pipe that the test reads too once the program has ended, the
-// way the next command of a shell script would. SlowNonBlockingPipe: a pipe
-// left with O_NONBLOCK whose writer sends nothing until the prompt is out.
-enum class StandardInput { Pipe, SharedPipe, Closed, SlowNonBlockingPipe };
+// way the next command of a shell script would. DevNull: /dev/null, as under
+// `kamra </dev/null`. SlowNonBlockingPipe: a pipe left with O_NONBLOCK whose
+// writer sends nothing until the prompt is out.
+enum class StandardInput { Pipe, SharedPipe, Closed, DevNull, SlowNonBlockingPipe };
 
 // Runs the program with `input` on standard input (closed after it) and
 // collects standard output, and with SharedPipe what the program left unread.
-// With Closed, `input` is not used.
+// With Closed and DevNull, `input` is not used.
 PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.

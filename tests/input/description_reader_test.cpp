@@ -1,0 +1,195 @@
+// The reader's own loop over a file that arrives in pieces of any size: what
+// it makes of the bytes, when it refuses them, and when it stops reading.
+#include "input/description_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input/word_table.h"
+#include "pipeline.h"
+#include "reference_text.h"
+
+namespace {
+
+// The first piece of a file fills the whole buffer, since nothing is held yet.
+constexpr std::size_t FirstRead = DescriptionPieceSize + 2;
+
+void ExpectTheReferenceWords(const std::string& file) {
+  std::vector<std::string> words = ReferenceWords(file);
+  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
+  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const WordEntry& entry = WordTable.Slot(static_cast<int>(i) + 1);
+    ASSERT_EQ(entry.wordLength, words[i].size()) << "word " << i + 1;
+    ASSERT_EQ(entry.Kept(), words[i].substr(0, WordBytesKept)) << "word " << i + 1;
+  }
+}
+
+bool FitsTheTable(const std::string& file) {
+  const std::vector<std::string> words = ReferenceWords(file);
+  return words.size() <= WordSlotCount ||
+         (words.size() == WordSlotCount + 1 && words.back().empty());
+}
+
+// Long stretches of one kind, so that the ends of pieces fall inside words,
+// runs of blanks and pairs of line ends alike, with short mixed text between.
+std::string RandomLargeFile(std::mt19937& random) {
+  constexpr std::string_view Fillers[] = {"x", " ", "\r\n", "\n", "\r", "\n\r", " \r\n"};
+  std::string file;
+  const std::size_t stretches = 2 + random() % 4;
+  for (std::size_t i = 0; i < stretches; ++i) {
+    const std::string_view filler = Fillers[random() % std::size(Fillers)];
+    const std::size_t length = random() % (DescriptionPieceSize + DescriptionPieceSize / 4);
+    for (std::size_t end = file.size() + length; file.size() < end;) file.append(filler);
+    for (std::size_t mixed = random() % 12; mixed > 0; --mixed)
+      file.push_back("ab \r\n"[random() % 5]);
+  }
+  if (file.empty()) file = "a";
+  return file;
+}
+
+// Reads of every size: a few bytes, about one piece, and several pieces at once.
+std::vector<std::size_t> RandomCuts(std::mt19937& random, std::size_t size) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0;;) {
+    switch (random() % 3) {
+      case 0:
+        at += 1 + random() % 100;
+        break;
+      case 1:
+        at += DescriptionPieceSize - 3 + random() % 8;
+        break;
+      default:
+        at += 1 + random() % (3 * DescriptionPieceSize);
+        break;
+    }
+    if (at >= size) return cuts;
+    cuts.push_back(at);
+  }
+}
+
+// Whatever the reads give, and wherever the buffer's end falls, the reader
+// leaves the words that the rules, applied to the whole file byte by byte, give.
+TEST(ReadingInPieces, LargeFilesGiveTheWordsOfTheRules) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 60; ++round) {
+    const std::string file = RandomLargeFile(random);
+    const bool fits = FitsTheTable(file);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(file.size()) + " bytes");
+    ASSERT_EQ(ReadInPieces(file, RandomCuts(random, file.size())),
+              fits ? ReadOutcome::Read : ReadOutcome::TooManyWords);
+    if (fits) {
+      ASSERT_NO_FATAL_FAILURE(ExpectTheReferenceWords(file));
+    }
+  }
+}
+
+struct BoundaryCase {
+  const char* name;
+  std::string lineEnd;  // what the first read ends in
+  std::string after;    // what the next read begins with
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineEndAtTheFirstPieceEnd : public testing::TestWithParam<BoundaryCase> {};
+
+// A line end that closes the first full read is held at the start of the
+// buffer; only the next read tells what it is.
+TEST_P(LineEndAtTheFirstPieceEnd, IsJoinedWithWhatTheNextReadBrings) {
+  const BoundaryCase& c = GetParam();
+  // Blanks that normalising drops, and a word right before the line end.
+  const std::string file =
+      std::string(FirstRead - c.lineEnd.size() - 4, ' ') + "word" + c.lineEnd + c.after;
+  ASSERT_EQ(ReadInPieces(file), ReadOutcome::Read);
+  ExpectTheReferenceWords(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, LineEndAtTheFirstPieceEnd,
+                         testing::Values(BoundaryCase{"CrThenLf", "\r", "\nnext\n"},
+                                         BoundaryCase{"CrThenWord", "\r", "next"},
+                                         BoundaryCase{"CrLfThenWord", "\r\n", "next"},
+                                         BoundaryCase{"LfThenCr", "\n", "\rnext"},
+                                         BoundaryCase{"CrLfThenEnd", "\r\n", ""},
+                                         BoundaryCase{"LfThenEnd", "\n", ""},
+                                         BoundaryCase{"CrThenEnd", "\r", ""},
+                                         BoundaryCase{"CrLfThenCrLf", "\r\n", "\r\nnext "}),
+                         [](const testing::TestParamInfo<BoundaryCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A source that counts how often it was asked, for the ends that must stop reading.
+struct CountedSource {
+  std::string bytes;
+  bool endless = false;  // the bytes come again and again
+  int failAt = -1;       // the read that fails, counting from 0
+  int reads = 0;
+  std::size_t at = 0;
+
+  std::ptrdiff_t Give(std::span<char> room) {
+    if (reads++ == failAt) return -1;
+    if (endless && at == bytes.size()) at = 0;
+    const std::size_t given = std::min(room.size(), bytes.size() - at);
+    std::memcpy(room.data(), bytes.data() + at, given);
+    at += given;
+    return static_cast<std::ptrdiff_t>(given);
+  }
+};
+
+struct OutcomeCase {
+  const char* name;
+  CountedSource source;
+  ReadOutcome outcome;
+  int readsAtMost;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReaderOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(ReaderOutcome, IsSettledWithoutReadingFurther) {
+  CountedSource source = GetParam().source;
+  EXPECT_EQ(ReadWords([&](std::span<char> room) { return source.Give(room); }), GetParam().outcome);
+  EXPECT_LE(source.reads, GetParam().readsAtMost);
+}
+
+std::string Words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "w ";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ReaderOutcome,
+    testing::Values(OutcomeCase{"Empty", {""}, ReadOutcome::Unusable, 1},
+                    OutcomeCase{"SubFirst",
+                                {"\x1a"
+                                 "a b c ",
+                                 true},
+                                ReadOutcome::Unusable,
+                                1},
+                    OutcomeCase{"SubLater", {"a\x1a b\n"}, ReadOutcome::Read, 2},
+                    OutcomeCase{"FailsAtOnce", {"a b\n", false, 0}, ReadOutcome::Unusable, 1},
+                    OutcomeCase{"FailsAfterAPiece",
+                                {std::string(FirstRead, 'a'), false, 1},
+                                ReadOutcome::Unusable,
+                                2},
+                    OutcomeCase{"FiftyWords", {Words(50)}, ReadOutcome::Read, 2},
+                    OutcomeCase{"EndlessWords", {Words(1000), true}, ReadOutcome::TooManyWords, 1},
+                    // A long word that never ends is read to its end, however long.
+                    OutcomeCase{"FiftyOneWordsAfterALongWord",
+                                {std::string(3 * DescriptionPieceSize, 'x') + " " + Words(50)},
+                                ReadOutcome::TooManyWords,
+                                4}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
