@@ -263,8 +263,11 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   const auto deadline = Clock::now() + PatientWait;
   bool open = true;
   while (open && MsLeft(deadline) > 0) {
-    const bool promptOut = result.output.find(Prompt) != std::string::npos;
-    if (sent < input.size() && (!slow || promptOut)) {
+    // A slow writer waits until the program sleeps at the prompt, so a
+    // program that took the empty pipe for the end of input is shown up.
+    const bool waitingForInput =
+        result.output.find(Prompt) != std::string::npos && ProcessState(pid) == 'S';
+    if (sent < input.size() && (!slow || waitingForInput)) {
       const ssize_t put = write(toChild[1], input.data() + sent, input.size() - sent);
       if (put > 0) sent += static_cast<std::size_t>(put);
       if (put < 0 && errno == EPIPE) sent = input.size();
