@@ -79,10 +79,13 @@ lint:
 format:
 	clang-format -i $(SOURCES)
 
-# A Debian package in build/, checked with lintian where it is installed.
+# A Debian package in build/, checked with lintian where it is installed. Its
+# timestamps are those of the last commit (or of the changelog, outside git)
+# unless SOURCE_DATE_EPOCH says otherwise, so one commit gives one package.
 package: all
 	$(NEED) package
-	cd $(BUILD) && cpack -G DEB
+	epoch=$${SOURCE_DATE_EPOCH:-$$(scripts/source-date-epoch.sh)} && \
+	  cd $(BUILD) && SOURCE_DATE_EPOCH=$$epoch cpack -G DEB
 	scripts/check-package.sh $(BUILD)/kamra_*.deb
 
 clean:
