@@ -34,7 +34,7 @@ bool WaitUntilWritable() {
 // an I/O error) must not end in a status that says all went well: the verdict
 // never reached anyone. A terminal that hung up has no one left to tell, and a
 // reader that closed its pipe chose to stop reading, so both stay quiet.
-void CheckWriteFailure(int error) {
+void FailOnRefusedOutput(int error) {
   if (OutputIsTerminal() || error == EPIPE) return;
   RestoreTerminal();
   std::string cause = std::strerror(error);
@@ -81,7 +81,7 @@ void FlushOutput() {
     } else if (written < 0 && (errno == EINTR || (errno == EAGAIN && WaitUntilWritable()))) {
       continue;
     } else {
-      CheckWriteFailure(written < 0 ? errno : EIO);
+      FailOnRefusedOutput(written < 0 ? errno : EIO);
       break;  // a hung-up terminal or a closed pipe: the rest is dropped
     }
   }
