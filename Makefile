@@ -15,7 +15,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize build-test-plain build-test-sanitize fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -26,20 +26,33 @@ run: all
 	$(BUILD)/kamra
 
 # The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: test-plain test-sanitize
+# UndefinedBehaviorSanitizer. Both folders build in one pool of $(JOBS) jobs,
+# so neither build waits on the other's last file; then each suite runs.
+test:
+	$(NEED) test
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
+	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 test-plain:
 	$(NEED) test
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON
-	cmake --build $(TEST) -j $(JOBS)
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	$(NEED) test
-	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON
-	cmake --build $(SANITIZE) -j $(JOBS)
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-sanitize
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# Run only under a jobserver (the targets above): `cmake --build` without -j
+# lets the generated makefiles take their jobs from it.
+build-test-plain:
+	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	+cmake --build $(TEST)
+
+build-test-sanitize:
+	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON >/dev/null
+	+cmake --build $(SANITIZE)
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:
@@ -79,10 +92,13 @@ lint:
 format:
 	clang-format -i $(SOURCES)
 
-# A Debian package in build/, checked with lintian where it is installed.
+# A Debian package in build/, checked with lintian where it is installed. Its
+# timestamps are those of the last commit (or of the changelog, outside git)
+# unless SOURCE_DATE_EPOCH says otherwise, so one commit gives one package.
 package: all
 	$(NEED) package
-	cd $(BUILD) && cpack -G DEB
+	epoch=$${SOURCE_DATE_EPOCH:-$$(scripts/source-date-epoch.sh)} && \
+	  cd $(BUILD) && SOURCE_DATE_EPOCH=$$epoch cpack -G DEB
 	scripts/check-package.sh $(BUILD)/kamra_*.deb
 
 clean:

@@ -23,8 +23,11 @@ add_custom_target(kamra_documents ALL DEPENDS ${KAMRA_MANUAL_GZ} ${KAMRA_CHANGEL
 install(TARGETS kamra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KAMRA_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KAMRA_CHANGELOG_GZ} doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/room.txt examples/enciphered.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The lintian override means something only inside the Debian package, so a
+# plain `cmake --install` leaves it out and only the package asks for it.
 install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-  RENAME kamra)
+  RENAME kamra COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kamra)
@@ -42,4 +45,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 include(CPack)

@@ -1,11 +1,10 @@
 #include "app/options.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <span>
 #include <string_view>
+
+#include "console/output.h"
 
 namespace {
 
@@ -16,11 +15,15 @@ constexpr std::string_view Usage =
     "letters, commas and periods are replaced one for one by others, and says in\n"
     "which direction the room's passage leads.\n"
     "\n"
-    "kamra asks for the name of the file that holds the description:\n"
+    "kamra takes no file name from its arguments: it clears the screen and asks\n"
+    "for the name of the file that holds the description:\n"
     "  # a szoba leirasat tartalmazo szoveges fajl neve:\n"
-    "Type the name and press Enter. kamra prints the verdict, such as\n"
+    "Type the name and press Enter.\n"
+    "kamra prints the verdict, such as\n"
     "  helyes irany : kelet.\n"
-    "and waits at a red -> for Enter.\n"
+    "and waits at a red -> for Enter, which ends the program.\n"
+    "To leave at the prompt, type a name that does not open, such as a space,\n"
+    "then press Enter, and Enter again at the ->.\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
@@ -29,13 +32,11 @@ constexpr std::string_view Usage =
 
 constexpr std::string_view Version = "kamra " KAMRA_VERSION "\n";
 
+// The answer goes out through the program's one output loop, so that an
+// answer that cannot be written is reported as any other output would be.
 [[noreturn]] void Answer(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) std::exit(1);
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteText(text);
+  FlushOutput();
   std::exit(0);
 }
 

@@ -2,7 +2,11 @@
 
 #include <poll.h>
 #include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console/terminal.h"
@@ -24,6 +28,21 @@ bool WaitUntilWritable() {
     if (errno != EINTR) return false;
   }
   return (ready.revents & POLLOUT) != 0;
+}
+
+// A file or device that refuses the output (a full disk, a closed descriptor,
+// an I/O error) must not end in a status that says all went well: the verdict
+// never reached anyone. A terminal that hung up has no one left to tell, and a
+// reader that closed its pipe chose to stop reading, so both stay quiet.
+void FailOnRefusedOutput(int error) {
+  if (OutputIsTerminal() || error == EPIPE) return;
+  RestoreTerminal();
+  std::string cause = std::strerror(error);
+  cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+  const std::string line = "hiba : write error. " + cause + ".\n";
+  // Nothing is left to do when standard error fails as well.
+  [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, line.data(), line.size());
+  std::exit(1);
 }
 
 }  // namespace
@@ -62,7 +81,8 @@ void FlushOutput() {
     } else if (written < 0 && (errno == EINTR || (errno == EAGAIN && WaitUntilWritable()))) {
       continue;
     } else {
-      break;  // nowhere left to write: a closed or failed output is dropped
+      FailOnRefusedOutput(written < 0 ? errno : EIO);
+      break;  // a hung-up terminal or a closed pipe: the rest is dropped
     }
   }
   pending.clear();

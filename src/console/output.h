@@ -15,5 +15,7 @@ void ClearScreen();
 // Sends the terminal back to its default rendition, which is LightGray.
 void ResetRendition();
 
-// Writes the whole buffer out, retrying interrupted and partial writes.
+// Writes the whole buffer out, retrying interrupted and partial writes. When
+// a file or device refuses it, says so on standard error and ends the
+// program with status 1; a closed pipe or a hung-up terminal drops the rest.
 void FlushOutput();

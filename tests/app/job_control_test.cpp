@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedTwice,
 
 struct ContinueCase {
   const char* name;
-  std::string command;
+  const char* command;
 };
 
 void PrintTo(const ContinueCase& c, std::ostream* os) {
@@ -146,8 +146,7 @@ TEST_P(StoppedUncaught, TakesSingleKeyModeBackWhenContinued) {
 INSTANTIATE_TEST_SUITE_P(
     Starts, StoppedUncaught,
     testing::Values(ContinueCase{"Plain", KAMRA_BINARY},
-                    ContinueCase{"ContinueIgnored",
-                                 std::string("env --ignore-signal=CONT ") + KAMRA_BINARY}),
+                    ContinueCase{"ContinueIgnored", "env --ignore-signal=CONT " KAMRA_BINARY}),
     [](const testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

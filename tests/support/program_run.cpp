@@ -112,7 +112,11 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     SetEnvironment(setUp.environment);
     if (setUp.continueOnRestore) {
       setenv("LD_PRELOAD", KAMRA_CONTINUE_ON_RESTORE, 1);
-      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+      // The preloaded library comes before the sanitizers' runtime.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0").c_str(),
+             1);
     }
     if (setUp.startOnGo) {
       char byte = 0;
