@@ -1,9 +1,8 @@
 #include "console/line_input.h"
 
-#include <locale.h>
-#include <wchar.h>
-
+#include <clocale>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "console/keyboard.h"

@@ -10,7 +10,12 @@
 
 #include <csignal>
 
-extern "C" int tcsetattr(int fd, int when, const struct termios* mode) {
+// Named apart from the C library's declaration, whose parameter names are
+// reserved, and given the C library's symbol, so that it comes first.
+extern "C" int SetAttributesThenContinue(int fd, int when,
+                                         const struct termios* mode) __asm__("tcsetattr");
+
+extern "C" int SetAttributesThenContinue(int fd, int when, const struct termios* mode) {
   using SetAttributes = int (*)(int, int, const struct termios*);
   static const auto real = reinterpret_cast<SetAttributes>(dlsym(RTLD_NEXT, "tcsetattr"));
   const int result = real(fd, when, mode);

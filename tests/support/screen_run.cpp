@@ -22,6 +22,7 @@ std::string Tmux(const std::string& server, std::vector<std::string> arguments) 
     close(out[0]);
     close(out[1]);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     execvp("tmux", argv.data());

@@ -20,7 +20,7 @@ struct ScreenRun {
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
   // Waits until a row begins with `start`.
-  bool WaitForRow(std::string_view start) const;
+  [[nodiscard]] bool WaitForRow(std::string_view start) const;
 };
 
 // The rows from the one that begins with `first` up to the one before the
