@@ -3,6 +3,7 @@
 BUILD    := build
 TEST     := $(BUILD)/test
 SANITIZE := $(BUILD)/sanitize
+PORTABLE := $(BUILD)/portable
 FUZZ     := $(BUILD)/fuzz
 BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
@@ -15,7 +16,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize test-portable fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -26,8 +27,8 @@ run: all
 	$(BUILD)/kamra
 
 # The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: test-plain test-sanitize
+# UndefinedBehaviorSanitizer; the unit tests once more in the portable build.
+test: test-plain test-sanitize test-portable
 
 test-plain:
 	$(NEED) test
@@ -40,6 +41,15 @@ test-sanitize:
 	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# The unit tests where the description is scanned a byte at a time only, as
+# on a processor without SSE2 or AVX2.
+PORTABLE_TESTS := console_tests input_tests decipher_tests
+test-portable:
+	$(NEED) test
+	$(CONFIGURE_STRICT) -B $(PORTABLE) -DKAMRA_TESTS=ON -DKAMRA_PORTABLE=ON
+	cmake --build $(PORTABLE) -j $(JOBS) $(addprefix --target ,$(PORTABLE_TESTS))
+	for tests in $(PORTABLE_TESTS); do $(PORTABLE)/tests/$$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:

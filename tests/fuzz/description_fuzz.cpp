@@ -1,6 +1,7 @@
 // Feeds arbitrary file contents, cut into pieces at arbitrary places, through
-// the one pass of joining, normalising and splitting, then solving and
-// finding, and checks the words against the rules applied byte by byte.
+// the one pass of joining, normalising and splitting, with each way of
+// scanning in turn, then solving and finding, and checks the words against
+// the rules applied byte by byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
+#include "input/description_text.h"
 #include "input/word_table.h"
 #include "pipeline.h"
 #include "reference_text.h"
@@ -66,9 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t references = ReferenceWords(file).size();
   const bool fits = references <= WordSlotCount ||
                     (references == WordSlotCount + 1 && ReferenceWords(file).back().empty());
-  Require(PassInPieces(file, Cuts(data[0], file.size())) == fits);
+  // Each way of scanning in turn, the widest last, so that the solver below
+  // reads the words of the default scan.
+  for (const BlockScan scan : {BlockScan::Bytes, BlockScan::Sse2, BlockScan::Avx2}) {
+    if (!ScanWith(scan)) continue;
+    Require(PassInPieces(file, Cuts(data[0], file.size())) == fits);
+    if (fits) RequireReferenceWords(file);
+  }
   if (!fits) return 0;
-  RequireReferenceWords(file);
   const int failingRule = SolveCribs();
   Require(failingRule >= 0 && failingRule <= static_cast<int>(CribRules.size()));
   Require((failingRule == 0) == cribFound);
