@@ -69,10 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fits = references <= WordSlotCount ||
                     (references == WordSlotCount + 1 && ReferenceWords(file).back().empty());
   // Each way of scanning in turn, the widest last, so that the solver below
-  // reads the words of the default scan.
+  // reads the words of the default scan. The cut pieces are at most 64
+  // bytes, two blocks of 32; the whole file in one piece makes the block
+  // loops run on.
+  const std::vector<std::size_t> cuts = Cuts(data[0], file.size());
   for (const BlockScan scan : {BlockScan::Bytes, BlockScan::Sse2, BlockScan::Avx2}) {
     if (!ScanWith(scan)) continue;
-    Require(PassInPieces(file, Cuts(data[0], file.size())) == fits);
+    Require(PassInPieces(file) == fits);
+    if (fits) RequireReferenceWords(file);
+    Require(PassInPieces(file, cuts) == fits);
     if (fits) RequireReferenceWords(file);
   }
   if (!fits) return 0;
