@@ -89,7 +89,8 @@ __attribute__((target("avx2"))) std::size_t ScanAvx2(const char* text, std::size
 bool HasAvx2() {
   // Before main, the processor's features may not have been read yet.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  // GCC gives an int, clang a bool.
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
 }
 #endif
 
