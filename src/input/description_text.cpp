@@ -43,8 +43,9 @@ std::size_t ScanBytes(const char* text, std::size_t at, std::size_t length, bool
 #if KAMRA_BLOCK_SCANS
 // A description is mostly long runs: one huge word, or blanks and line ends
 // by the megabyte. Each block is classified once, as the lanes that hold a
-// break, and a block that the run fills is passed over whole. Only the
-// words, at most 51 of them, end runs, so a block is rarely looked at twice.
+// break, and a block that the run fills is passed over whole. Runs end only
+// at the edges of words, and a pass reads at most 51 words, so hardly a
+// block is classified twice.
 
 unsigned BreakLanes16(__m128i bytes) {
   const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Space));

@@ -110,7 +110,7 @@ std::string ScanName(const testing::TestParamInfo<std::pair<BlockScan, const cha
 }
 
 // The words of the reference rules, as the word table keeps them: at most 50,
-// the empty word that a trailing space adds after the 50th dropped. Empty
+// the empty word that a trailing space adds after the 50th dropped; none
 // when they do not fit.
 std::optional<std::vector<std::string>> WordsThatFit(const std::string& file) {
   std::vector<std::string> words = ReferenceWords(file);
