@@ -1,7 +1,9 @@
 // Runs one command with standard input from a file and standard output to
-// /dev/null, and prints its wall time in milliseconds and its peak resident
-// memory in KiB, as wait4 reports them. Timing from here leaves out the
-// shell's own start-up, which is as long as a whole run on a small file.
+// /dev/null, and prints its wall time in milliseconds, its peak resident
+// memory in KiB and its processor time (user and system) in milliseconds,
+// as wait4 reports them. Timing from here leaves out the shell's own
+// start-up, which is as long as a whole run on a small file; the processor
+// time is what a busy machine changes least.
 //   timed_run INPUT COMMAND [ARGUMENT...]
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "timed_run: %s did not exit with status 0\n", argv[2]);
     return 1;
   }
-  std::printf("%.2f %ld\n", elapsed * 1000, usage.ru_maxrss);
+  const auto millis = [](timeval t) {
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000;
+  };
+  std::printf("%.2f %ld %.2f\n", elapsed * 1000, usage.ru_maxrss,
+              millis(usage.ru_utime) + millis(usage.ru_stime));
   return 0;
 }

@@ -8,7 +8,8 @@
 # on all of them. Then the example run, /dev/urandom, which must be refused at
 # once, and a sparse file larger than the machine's memory, which must give
 # kelet.
-#   bench/whole_program.sh [runs]     (default 5 runs of each; SIZE_MIB=128)
+#   bench/whole_program.sh [runs]     (default 5 runs of each; SIZE_MIB=128;
+#                                      SPARSE=no leaves out the sparse file)
 # With BEFORE=path/to/an/older/kamra, that program is timed alongside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,11 +81,13 @@ time_rounds() {
   done
 }
 ms_of() { cut -d ' ' -f 1 "$work/times.$1" | median; }
+cpu_ms_of() { cut -d ' ' -f 3 "$work/times.$1" | median; }
 peak_of() { cut -d ' ' -f 2 "$work/times.$1" | greatest | awk '{ printf "%.1f", $1 / 1024 }'; }
 
-header='| shape | MiB | cat ms | wc -l ms | kamra ms | kamra/cat | peak MiB |'
-rule='|---|---|---|---|---|---|---|'
-[ -z "$before" ] || { header+=' before ms | before/cat | before peak MiB |'; rule+='---|---|---|'; }
+# Wall times, then the same ratio in processor time (user and system).
+header='| shape | MiB | cat ms | wc -l ms | kamra ms | kamra/cat | kamra/cat CPU | peak MiB |'
+rule='|---|---|---|---|---|---|---|---|'
+[ -z "$before" ] || { header+=' before ms | before/cat | before/cat CPU | before peak MiB |'; rule+='---|---|---|---|'; }
 echo "$header"
 echo "$rule"
 for shape in blanks huge-word dense-lines blank-lines crlf-lines many-words; do
@@ -93,20 +96,29 @@ for shape in blanks huge-word dense-lines blank-lines crlf-lines many-words; do
   cat "$file" >/dev/null # every command starts from the page cache
   time_rounds "$file"
   line=$(awk -v s="$shape" -v b="$(stat -c %s "$file")" -v c="$(ms_of cat)" -v w="$(ms_of wc)" \
-    -v k="$(ms_of kamra)" -v m="$(peak_of kamra)" 'BEGIN {
-    printf "| %s | %.0f | %.1f | %.1f | %.1f | %.2f | %s |", s, b / 1048576, c, w, k, k / c, m }')
+    -v k="$(ms_of kamra)" -v cc="$(cpu_ms_of cat)" -v kc="$(cpu_ms_of kamra)" \
+    -v m="$(peak_of kamra)" 'BEGIN {
+    printf "| %s | %.0f | %.1f | %.1f | %.1f | %.2f | %.2f | %s |",
+      s, b / 1048576, c, w, k, k / c, kc / (cc > 0 ? cc : 1), m }')
   if [ -n "$before" ]; then
-    line+=$(awk -v c="$(ms_of cat)" -v p="$(ms_of before)" -v m="$(peak_of before)" 'BEGIN {
-      printf " %.1f | %.2f | %s |", p, p / c, m }')
+    line+=$(awk -v c="$(ms_of cat)" -v p="$(ms_of before)" -v cc="$(cpu_ms_of cat)" \
+      -v pc="$(cpu_ms_of before)" -v m="$(peak_of before)" 'BEGIN {
+      printf " %.1f | %.2f | %.2f | %s |", p, p / c, pc / (cc > 0 ? cc : 1), m }')
   fi
   echo "$line"
   rm -f "$file"
 done
 
 echo
+# The example run is over in a few milliseconds, so it takes ten times the
+# runs, the programs again taking turns.
 example=$PWD/examples/enciphered.txt
 expect "$example" 'kelet.'
-time_rounds "$example"
+rm -f "$work"/times.*
+for _ in $(seq $((runs * 10))); do
+  "$timed_run" "$(name_file "$example")" "$program" >>"$work/times.kamra"
+  [ -z "$before" ] || "$timed_run" "$work/name" "$before" >>"$work/times.before"
+done
 printf 'the example run: %s ms, peak %s MiB' "$(ms_of kamra)" "$(peak_of kamra)"
 [ -z "$before" ] || printf '; before: %s ms, peak %s MiB' "$(ms_of before)" "$(peak_of before)"
 echo
@@ -115,6 +127,8 @@ expect /dev/urandom 'tul sok szo.'
 "$timed_run" "$(name_file /dev/urandom)" "$program" | awk '{
   printf "/dev/urandom: refused in %s ms, peak %.1f MiB\n", $1, $2 / 1024 }'
 
+# It reads tens of GiB, and fills the page cache with them.
+[ "${SPARSE:-yes}" = no ] && exit 0
 memory_kib=$(awk '/MemTotal/ { print $2 }' /proc/meminfo)
 sparse=$work/sparse.txt
 cp examples/room.txt "$sparse"
