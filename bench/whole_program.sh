@@ -9,7 +9,8 @@
 # once, and a sparse file larger than the machine's memory, which must give
 # kelet.
 #   bench/whole_program.sh [runs]     (default 5 runs of each; SIZE_MIB=128;
-#                                      SPARSE=no leaves out the sparse file)
+#                                      SPARSE=no leaves out the sparse file,
+#                                      SHAPES="huge-word ..." picks shapes)
 # With BEFORE=path/to/an/older/kamra, that program is timed alongside.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,7 +91,7 @@ rule='|---|---|---|---|---|---|---|---|'
 [ -z "$before" ] || { header+=' before ms | before/cat | before/cat CPU | before peak MiB |'; rule+='---|---|---|---|'; }
 echo "$header"
 echo "$rule"
-for shape in blanks huge-word dense-lines blank-lines crlf-lines many-words; do
+for shape in ${SHAPES-blanks huge-word dense-lines blank-lines crlf-lines many-words}; do
   file=$(make_shape "$shape")
   if [ "$shape" = many-words ]; then expect "$file" 'tul sok szo.'; else expect "$file" 'kelet.'; fi
   cat "$file" >/dev/null # every command starts from the page cache
@@ -119,8 +120,10 @@ for _ in $(seq $((runs * 10))); do
   "$timed_run" "$(name_file "$example")" "$program" >>"$work/times.kamra"
   [ -z "$before" ] || "$timed_run" "$work/name" "$before" >>"$work/times.before"
 done
-printf 'the example run: %s ms, peak %s MiB' "$(ms_of kamra)" "$(peak_of kamra)"
-[ -z "$before" ] || printf '; before: %s ms, peak %s MiB' "$(ms_of before)" "$(peak_of before)"
+printf 'the example run: %s ms (processor %s ms), peak %s MiB' \
+  "$(ms_of kamra)" "$(cpu_ms_of kamra)" "$(peak_of kamra)"
+[ -z "$before" ] || printf '; before: %s ms (processor %s ms), peak %s MiB' \
+  "$(ms_of before)" "$(cpu_ms_of before)" "$(peak_of before)"
 echo
 
 expect /dev/urandom 'tul sok szo.'
