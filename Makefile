@@ -3,6 +3,7 @@
 BUILD    := build
 TEST     := $(BUILD)/test
 SANITIZE := $(BUILD)/sanitize
+PORTABLE := $(BUILD)/portable
 FUZZ     := $(BUILD)/fuzz
 BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
@@ -15,7 +16,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize build-test-plain build-test-sanitize fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize build-test-portable fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -26,11 +27,13 @@ run: all
 	$(BUILD)/kamra
 
 # The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Both folders build in one pool of $(JOBS) jobs,
-# so neither build waits on the other's last file; then each suite runs.
+# UndefinedBehaviorSanitizer, and the unit tests once more in the portable
+# build. The three folders build in one pool of $(JOBS) jobs, so no build
+# waits on another's last file; then each suite runs, the sanitized one last.
 test:
 	$(NEED) test
-	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize build-test-portable
+	$(RUN_PORTABLE_TESTS)
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
@@ -44,6 +47,11 @@ test-sanitize:
 	$(MAKE) --no-print-directory -j $(JOBS) build-test-sanitize
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
+test-portable:
+	$(NEED) test
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-portable
+	$(RUN_PORTABLE_TESTS)
+
 # Run only under a jobserver (the targets above): `cmake --build` without -j
 # lets the generated makefiles take their jobs from it.
 build-test-plain:
@@ -53,6 +61,14 @@ build-test-plain:
 build-test-sanitize:
 	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON >/dev/null
 	+cmake --build $(SANITIZE)
+
+# The unit tests where the description is scanned a byte at a time only, as
+# on a processor without SSE2 or AVX2.
+PORTABLE_TESTS := console_tests input_tests decipher_tests
+RUN_PORTABLE_TESTS = for tests in $(PORTABLE_TESTS); do $(PORTABLE)/tests/$$tests || exit 1; done
+build-test-portable:
+	$(CONFIGURE_STRICT) -B $(PORTABLE) -DKAMRA_TESTS=ON -DKAMRA_PORTABLE=ON >/dev/null
+	+cmake --build $(PORTABLE) $(addprefix --target ,$(PORTABLE_TESTS))
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:

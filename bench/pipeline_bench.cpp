@@ -1,6 +1,7 @@
 // The description pipeline (reading in pieces, joining, normalising,
 // splitting, solving, finding) on generated descriptions of the shapes that
-// users paste. The one with many words stops at the 51st.
+// users paste, with each way of scanning the pieces (scan 0: a byte at a
+// time, 1: SSE2, 2: AVX2). The one with many words stops at the 51st.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,6 +67,10 @@ std::string_view Run(const std::string& file, char* buffer) {
 }
 
 void Pipeline(benchmark::State& state, const std::string& file, std::string_view expected) {
+  if (!ScanWith(static_cast<BlockScan>(state.range(1)))) {
+    state.SkipWithError("not in this build or on this processor");
+    return;
+  }
   std::string buffer(Piece + 2, ' ');
   for (auto _ : state) {
     const std::string_view verdict = Run(file, buffer.data());
@@ -76,6 +81,11 @@ void Pipeline(benchmark::State& state, const std::string& file, std::string_view
                           static_cast<std::int64_t>(file.size()));
 }
 
+// A dense-line description: a line end every 2 or 3 bytes, CR, LF and CR LF
+// mixed, with single spaces.
+void DenseLines(benchmark::State& s) {
+  Pipeline(s, Shape(SizeOf(s), " \r \n \r\n\r \n\r\n\n"), "kelet");
+}
 void Blanks(benchmark::State& s) {
   Pipeline(s, Shape(SizeOf(s), "     \n   \n\n    \n\n   \n", "a nagy terem ures\n"), "kelet");
 }
@@ -95,12 +105,18 @@ void ManyWords(benchmark::State& s) {
   Pipeline(s, Shape(SizeOf(s), "szo fele vezet\n"), "tul sok szo.");
 }
 
+// 16 and 32 MiB, each with every way of scanning.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"MiB", "scan"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
-BENCHMARK(Blanks)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(HugeWord)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(EmptyAndSpaceLines)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(CrLfLines)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoneCrLines)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(ManyWords)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(Blanks)->Apply(Sizes);
+BENCHMARK(HugeWord)->Apply(Sizes);
+BENCHMARK(DenseLines)->Apply(Sizes);
+BENCHMARK(EmptyAndSpaceLines)->Apply(Sizes);
+BENCHMARK(CrLfLines)->Apply(Sizes);
+BENCHMARK(LoneCrLines)->Apply(Sizes);
+BENCHMARK(ManyWords)->Apply(Sizes);
 BENCHMARK_MAIN();

@@ -40,6 +40,16 @@ extern WordSlots WordTable;
 // Empties every slot, for a new description.
 void ClearWords();
 
+// Adds bytes to the word being cut, the one after the last finished word.
+// False, with nothing stored, when they would begin a 51st word: such a
+// description does not fit.
+bool AddToWord(std::span<const char> bytes);
+
+// Finishes the word being cut, which may be empty. After the 50th word it can
+// only be the empty word of a trailing space, which is dropped, since no rule
+// can match it.
+void EndWord();
+
 // Cuts the next piece of the normalised text at its spaces into WordTable,
 // going on with a word that the last piece left unfinished. False once a 51st
 // word begins: such a description does not fit. The empty word that a

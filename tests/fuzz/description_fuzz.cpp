@@ -1,6 +1,7 @@
 // Feeds arbitrary file contents, cut into pieces at arbitrary places, through
-// the one pass of joining, normalising and splitting, then solving and
-// finding, and checks the words against the rules applied byte by byte.
+// the one pass of joining, normalising and splitting, with each way of
+// scanning in turn, then solving and finding, and checks the words against
+// the rules applied byte by byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
+#include "input/description_text.h"
 #include "input/word_table.h"
 #include "pipeline.h"
 #include "reference_text.h"
@@ -69,9 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t references = ReferenceWords(file).size();
   const bool fits = references <= WordSlotCount ||
                     (references == WordSlotCount + 1 && ReferenceWords(file).back().empty());
-  Require((outcome == ReadOutcome::Read) == fits);
+  // Each way of scanning in turn, the widest last, so that the solver below
+  // reads the words of the default scan. The cut pieces are at most 64
+  // bytes, two blocks of 32; the whole file in one piece makes the block
+  // loops run on.
+  const std::vector<std::size_t> cuts = Cuts(data[0], file.size());
+  for (const BlockScan scan : {BlockScan::Bytes, BlockScan::Sse2, BlockScan::Avx2}) {
+    if (!ScanWith(scan)) continue;
+    for (const std::vector<std::size_t>& pieces : {std::vector<std::size_t>{}, cuts}) {
+      Require((ReadInPieces(file, pieces) == ReadOutcome::Read) == fits);
+      if (fits) RequireReferenceWords(file);
+    }
+  }
   if (!fits) return 0;
-  RequireReferenceWords(file);
   const int failingRule = SolveCribs();
   Require(failingRule >= 0 && failingRule <= static_cast<int>(CribRules.size()));
   Require((failingRule == 0) == cribFound);

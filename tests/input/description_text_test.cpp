@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <array>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pipeline.h"
 #include "reference_text.h"
@@ -28,27 +31,26 @@ TEST_P(JoiningAndNormalising, GivesOneLineOfSingleSpacedWords) {
   EXPECT_EQ(NormalisedText(GetParam().file), GetParam().normalised);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, JoiningAndNormalising,
-    testing::Values(TextCase{"abc", "abc "}, TextCase{"abc\n", "abc "},
-                    TextCase{"abc\r\ndef\r\n", "abc def "}, TextCase{"abc\rdef", "abc def "},
-                    TextCase{"abc\ndef\n", "abc def "},
-                    // Empty lines and trailing spaces inside the file leave no trace.
-                    TextCase{"abc\n\ndef\n", "abc def "}, TextCase{"abc \ndef\n", "abc def "},
-                    // A last line that is empty or ends in a space leaves a second space.
-                    TextCase{"abc\n\n", "abc  "}, TextCase{"abc \n", "abc  "},
-                    TextCase{"abc\n \n", "abc  "}, TextCase{"  lead\n  next  \n", "lead next  "},
-                    TextCase{"\n", " "}, TextCase{"\r\n", " "}, TextCase{"\tabc\n", "\tabc "},
-                    TextCase{"abc\t\n", "abc\t "}, TextCase{"ab\ncd\n", "ab cd "},
-                    // LF CR is two line ends with an empty line between them.
-                    TextCase{"a\n\rb\n", "a b "},
-                    // Only the very first byte is checked for SUB; inside it is a word byte.
-                    TextCase{"a\x1a"
-                             "b\n",
-                             "a\x1a"
-                             "b "},
-                    TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)},
-                    TextCase{"a\r\r\nb", "a b "}));
+// The design's edge cases of joining and normalising.
+const std::vector<TextCase> EdgeCases = {
+    TextCase{"abc", "abc "}, TextCase{"abc\n", "abc "}, TextCase{"abc\r\ndef\r\n", "abc def "},
+    TextCase{"abc\rdef", "abc def "}, TextCase{"abc\ndef\n", "abc def "},
+    // Empty lines and trailing spaces inside the file leave no trace.
+    TextCase{"abc\n\ndef\n", "abc def "}, TextCase{"abc \ndef\n", "abc def "},
+    // A last line that is empty or ends in a space leaves a second space.
+    TextCase{"abc\n\n", "abc  "}, TextCase{"abc \n", "abc  "}, TextCase{"abc\n \n", "abc  "},
+    TextCase{"  lead\n  next  \n", "lead next  "}, TextCase{"\n", " "}, TextCase{"\r\n", " "},
+    TextCase{"\tabc\n", "\tabc "}, TextCase{"abc\t\n", "abc\t "}, TextCase{"ab\ncd\n", "ab cd "},
+    // LF CR is two line ends with an empty line between them.
+    TextCase{"a\n\rb\n", "a b "},
+    // Only the very first byte is checked for SUB; inside it is a word byte.
+    TextCase{"a\x1a"
+             "b\n",
+             "a\x1a"
+             "b "},
+    TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)}, TextCase{"a\r\r\nb", "a b "}};
+
+INSTANTIATE_TEST_SUITE_P(Files, JoiningAndNormalising, testing::ValuesIn(EdgeCases));
 
 TEST(JoinLines, TurnsEveryLineEndIntoASpace) {
   for (const auto& [piece, joined] : {std::pair{"abc", "abc"},
@@ -86,9 +88,96 @@ TEST(NormalisedText, ReadsLongLinesWhole) {
 
 namespace {
 
-// Texts of the bytes that matter to joining and normalising, long enough for
-// the 16-byte block paths, split into pieces at random places.
-class AgainstTheRules : public testing::TestWithParam<std::string_view> {};
+// Every way of scanning that the test can force, by name, with the widest
+// one put back afterwards for the tests that take the default.
+const std::vector<std::pair<BlockScan, const char*>> Scans = {
+    {BlockScan::Bytes, "Bytes"}, {BlockScan::Sse2, "Sse2"}, {BlockScan::Avx2, "Avx2"}};
+
+class ScanningWith : public testing::TestWithParam<std::pair<BlockScan, const char*>> {
+ protected:
+  void SetUp() override {
+    if (!ScanWith(GetParam().first)) GTEST_SKIP() << "not in this build or on this processor";
+  }
+  void TearDown() override {
+    for (const BlockScan widest : {BlockScan::Avx2, BlockScan::Sse2, BlockScan::Bytes}) {
+      if (ScanWith(widest)) break;
+    }
+  }
+};
+
+std::string ScanName(const testing::TestParamInfo<std::pair<BlockScan, const char*>>& info) {
+  return info.param.second;
+}
+
+// The words of the reference rules, as the word table keeps them: at most 50,
+// the empty word that a trailing space adds after the 50th dropped; none
+// when they do not fit.
+std::optional<std::vector<std::string>> WordsThatFit(const std::string& file) {
+  std::vector<std::string> words = ReferenceWords(file);
+  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
+  if (words.size() > WordSlotCount) return std::nullopt;
+  return words;
+}
+
+void ExpectTheReferenceWords(const std::string& file, const std::vector<std::size_t>& cuts) {
+  const std::optional<std::vector<std::string>> words = WordsThatFit(file);
+  ASSERT_EQ(PassInPieces(file, cuts), words.has_value()) << testing::PrintToString(file);
+  if (!words) return;
+  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words->size())) << testing::PrintToString(file);
+  for (int slot = 1; slot <= WordSlotCount; ++slot) {
+    const WordEntry& entry = WordTable.Slot(slot);
+    const std::string word =
+        slot <= WordTable.wordCount ? (*words)[static_cast<std::size_t>(slot) - 1] : "";
+    ASSERT_EQ(entry.wordLength, word.size()) << "slot " << slot << testing::PrintToString(file);
+    ASSERT_EQ(entry.Kept(), word.substr(0, WordBytesKept)) << testing::PrintToString(file);
+  }
+}
+
+// Cuts at random places, the pieces at most `longest` bytes.
+std::vector<std::size_t> RandomCuts(std::mt19937& random, std::size_t size, std::size_t longest) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = random() % longest; at < size; at += random() % longest + 1) {
+    cuts.push_back(at);
+  }
+  return cuts;
+}
+
+std::size_t RandomLongest(std::mt19937& random) {
+  constexpr std::array<std::size_t, 4> Longest = {3, 40, 200, 5000};
+  return Longest.at(random() % Longest.size());
+}
+
+// The design's edge cases, as the words that a pass in one piece, and in
+// pieces of one byte, leaves.
+TEST_P(ScanningWith, TheEdgeCasesGiveTheWordsOfTheirText) {
+  for (const TextCase& c : EdgeCases) {
+    std::vector<std::size_t> everyByte;
+    for (std::size_t at = 1; at < c.file.size(); ++at) everyByte.push_back(at);
+    for (const std::vector<std::size_t>& cuts : {std::vector<std::size_t>{}, everyByte}) {
+      ExpectTheReferenceWords(c.file, cuts);
+      std::string words;
+      for (int slot = 1; slot <= WordTable.wordCount; ++slot) {
+        words.append(WordTable.Slot(slot).Kept()).push_back(' ');
+      }
+      EXPECT_EQ(words, c.normalised) << testing::PrintToString(c.file);
+    }
+  }
+}
+
+// A word and a run of breaks of every length up to a few blocks, so that each
+// run ends in every lane of a block, at its edge and after several blocks.
+TEST_P(ScanningWith, RunsEndInEveryLane) {
+  constexpr std::string_view Breaks = " \r\n \r\r\n\n ";
+  for (std::size_t word = 1; word <= 100; ++word) {
+    for (std::size_t breaks = 1; breaks <= 100; ++breaks) {
+      std::string file(word, 'w');
+      for (std::size_t i = 0; i < breaks; ++i) file.push_back(Breaks[i % Breaks.size()]);
+      file.append("end");
+      ExpectTheReferenceWords(file, {});
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
 
 std::string RandomText(std::mt19937& random, std::string_view alphabet) {
   std::uniform_int_distribution<std::size_t> length(1, 300);
@@ -98,38 +187,46 @@ std::string RandomText(std::mt19937& random, std::string_view alphabet) {
   return text;
 }
 
-void ExpectTheReferenceWords(const std::string& file) {
-  std::vector<std::string> words = ReferenceWords(file);
-  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
-  ASSERT_LE(words.size(), std::size_t{WordSlotCount});
-  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words.size())) << testing::PrintToString(file);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const WordEntry& entry = WordTable.Slot(static_cast<int>(i) + 1);
-    ASSERT_EQ(entry.wordLength, words[i].size()) << testing::PrintToString(file);
-    ASSERT_EQ(entry.Kept(), words[i].substr(0, WordBytesKept)) << testing::PrintToString(file);
-  }
-}
-
-// Whatever the pieces, one pass leaves the words that the rules, applied to
-// the whole file byte by byte, would give.
-TEST_P(AgainstTheRules, OnePassInPiecesGivesTheWordsOfTheRules) {
+// Texts of the bytes that matter to joining and normalising, split into
+// pieces at random places: whatever the pieces, one pass leaves the words
+// that the rules, applied to the whole file byte by byte, would give.
+TEST_P(ScanningWith, OnePassInPiecesGivesTheWordsOfTheRules) {
   std::mt19937 random(7);
-  for (int round = 0; round < 3000; ++round) {
-    const std::string file = RandomText(random, GetParam());
-    std::vector<std::size_t> cuts;
-    for (std::size_t at = random() % 40; at < file.size(); at += random() % 40 + 1) {
-      cuts.push_back(at);
+  for (const std::string_view alphabet :
+       {"  \n\n\rab", "a \n", "    \r\n", "abcdefgh \r", "ab    \t\n\n\n\n\n\n"}) {
+    for (int round = 0; round < 3000; ++round) {
+      const std::string file = RandomText(random, alphabet);
+      ExpectTheReferenceWords(file, RandomCuts(random, file.size(), RandomLongest(random)));
+      if (testing::Test::HasFatalFailure()) return;
     }
-    const bool fits =
-        ReferenceWords(file).size() <= WordSlotCount ||
-        (ReferenceWords(file).size() == WordSlotCount + 1 && ReferenceWords(file).back().empty());
-    ASSERT_EQ(PassInPieces(file, cuts), fits) << testing::PrintToString(file);
-    if (fits) ExpectTheReferenceWords(file);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Alphabets, AgainstTheRules,
-                         testing::Values("  \n\n\rab", "a \n", "    \r\n", "abcdefgh \r",
-                                         "ab    \t\n\n\n\n\n\n"));
+// Runs of word bytes and of breaks, short ones and ones of many blocks, so
+// that the block scans pass over whole blocks as well as stop inside them,
+// and words run past the bytes a slot keeps; some texts have too many words.
+std::string RandomRuns(std::mt19937& random) {
+  constexpr std::string_view Breaks = "  \r\n";
+  constexpr std::string_view Letters = "ab\t\x1a";
+  std::string text;
+  bool breaks = random() % 2 == 0;
+  for (std::size_t runs = random() % 110 + 1; runs > 0; --runs, breaks = !breaks) {
+    const std::string_view bytes = breaks ? Breaks : Letters;
+    const std::size_t length = random() % 2 == 0 ? random() % 3 + 1 : random() % 100 + 1;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(bytes[random() % bytes.size()]);
+  }
+  return text;
+}
+
+TEST_P(ScanningWith, LongRunsInPiecesGiveTheWordsOfTheRules) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string file = RandomRuns(random);
+    ExpectTheReferenceWords(file, RandomCuts(random, file.size(), RandomLongest(random)));
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanningWith, testing::ValuesIn(Scans), ScanName);
 
 }  // namespace
