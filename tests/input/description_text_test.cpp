@@ -120,6 +120,11 @@ std::optional<std::vector<std::string>> WordsThatFit(const std::string& file) {
 }
 
 void ExpectTheReferenceWords(const std::string& file, const std::vector<std::size_t>& cuts) {
+  // The reader refuses these before any word is cut.
+  if (file.empty() || file.front() == '\x1a') {
+    ASSERT_EQ(ReadInPieces(file, cuts), ReadOutcome::Unusable) << testing::PrintToString(file);
+    return;
+  }
   const std::optional<std::vector<std::string>> words = WordsThatFit(file);
   ASSERT_EQ(PassInPieces(file, cuts), words.has_value()) << testing::PrintToString(file);
   if (!words) return;
