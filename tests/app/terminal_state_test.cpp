@@ -16,20 +16,6 @@
 
 namespace {
 
-bool InSingleKeyMode(const struct termios& mode) {
-  return (mode.c_lflag & (ICANON | ECHO)) == 0;
-}
-
-// Waits, without sleeping blindly, until the terminal's mode is single-key
-// mode or not, as `wanted` says.
-bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (InSingleKeyMode(run.ModeNow()) == wanted) return true;
-    run.WaitFor("\x01never", 0, 5ms);
-  }
-  return false;
-}
-
 // Runs the program on the example up to its pause.
 void StartInThePause(TerminalRun& run) {
   run.Start();

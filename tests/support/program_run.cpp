@@ -300,6 +300,20 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   return result;
 }
 
+bool InSingleKeyMode(const struct termios& mode) {
+  return (mode.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+// Waits, without sleeping blindly, until the terminal's mode is single-key
+// mode or not, as `wanted` says.
+bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (InSingleKeyMode(run.ModeNow()) == wanted) return true;
+    run.WaitFor("\x01never", 0, 5ms);
+  }
+  return false;
+}
+
 bool SameMode(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

@@ -86,6 +86,12 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInp
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
 
+// No line mode and no echo: the program's single-key mode.
+bool InSingleKeyMode(const struct termios& mode);
+// Waits, without sleeping blindly, until the terminal's mode is single-key
+// mode or not, as `wanted` says.
+bool WaitForSingleKeyMode(TerminalRun& run, bool wanted);
+
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);
 
