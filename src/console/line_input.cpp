@@ -224,21 +224,33 @@ void Keep(TypedLine& line, std::string_view bytes, Glyph glyph) {
   if (EchoTyping()) WriteText(bytes);
 }
 
+// The shortest form of a character that UTF-8 may encode: anything else a
+// terminal may show in any width, or not at all.
+bool IsWellFormed(std::string_view bytes, char32_t point) {
+  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+  return point >= Smallest[bytes.size()] && point <= 0x10FFFF && !surrogate;
+}
+
 void KeepCharacter(TypedLine& line, std::string_view bytes) {
   const auto lead = static_cast<std::uint8_t>(bytes.front());
+  if (!TypingIsUtf8()) {
+    if (!IsC1Control(lead)) Keep(line, bytes, {1, 1, lead == TabByte});
+    return;
+  }
   if (bytes.size() == 1) {
-    if (IsC1Control(lead) && !TypingIsUtf8()) return;
-    Keep(line, bytes, {1, 1, lead == TabByte});
+    if (lead < 0x80) Keep(line, bytes, {1, 1, lead == TabByte});
     return;
   }
   const char32_t point = CodePoint(bytes);
-  if (IsC1Control(point)) return;
+  if (!IsWellFormed(bytes, point) || IsC1Control(point)) return;
   Keep(line, bytes, {static_cast<std::uint8_t>(bytes.size()), ColumnsOf(point), false});
 }
 
 // Gathers the bytes of a UTF-8 character before it is kept and shown whole.
-// A byte that begins no character, or a character cut short, is kept as the
-// bytes it is, one column each, as a terminal shows them.
+// In a UTF-8 locale a byte that begins no character, a character cut short
+// and a malformed one are neither kept nor shown, like control keys: a
+// terminal shows them in no width anyone can know.
 void Type(TypedLine& line, std::uint8_t byte) {
   if (!TypingIsUtf8()) {
     KeepCharacter(line, std::string(1, static_cast<char>(byte)));
@@ -254,7 +266,6 @@ void Type(TypedLine& line, std::uint8_t byte) {
       }
       return;
     }
-    for (const char cutShort : line.arriving) KeepCharacter(line, std::string(1, cutShort));
     line.arriving.clear();
   }
   if (Utf8Length(byte) > 1) {
@@ -318,6 +329,8 @@ ConsoleLine ReadPipedLine(std::size_t keep) {
 }  // namespace
 
 ConsoleLine ReadConsoleLine(std::string_view prompt, std::size_t keep) {
+  // A continue before the prompt is written asks for nothing more.
+  ForgetContinue();
   WriteText(prompt);
   return KeysAreTyped() ? ReadTypedLine(prompt, keep) : ReadPipedLine(keep);
 }

@@ -37,6 +37,8 @@ void ShowError(std::string_view message) {
 }
 
 void WaitForEnter() {
+  // A continue while the file was read asks for nothing more.
+  ForgetContinue();
   LineBreak();
   ShowPausePrompt();
   for (;;) {

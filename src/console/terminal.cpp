@@ -126,8 +126,11 @@ void SwitchFromProgram() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// A terminal that is no one's controlling terminal has no jobs to share it
+// with, so this program is its foreground.
 bool InForeground() {
-  return tcgetpgrp(STDOUT_FILENO) == getpgrp();
+  const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+  return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
 }
 
 bool SameFlags(const struct termios& a, const struct termios& b) {
@@ -359,6 +362,10 @@ void RestoreTerminal() {
   BlockAllSignals(nullptr);
   console.ending = 1;
   PutUserModeBack(TCSANOW);
+}
+
+void ForgetContinue() {
+  console.continued = 0;
 }
 
 Wake WaitForInput(std::int64_t timeoutMs) {

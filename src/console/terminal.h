@@ -28,6 +28,10 @@ enum class Wake : std::uint8_t {
   Interrupted,  // another signal; wait again
 };
 
+// Drops a continue that came before the line now about to be drawn, which
+// leaves nothing to draw again.
+void ForgetContinue();
+
 // Waits until standard input has a byte, `timeoutMs` passes (negative: no
 // limit), or the program is continued in the foreground after a stop.
 Wake WaitForInput(std::int64_t timeoutMs);

@@ -64,9 +64,9 @@ void PrintTo(const EraseCase& c, std::ostream* os) {
 
 class BackspaceUnderUtf8 : public testing::TestWithParam<EraseCase> {};
 
-// Bytes that continue no character are characters of their own, one column
-// each, as a terminal shows them: Backspace erases them one at a time, and
-// never past the start of the name.
+// Bytes that continue no character are neither kept nor shown, since a
+// terminal may show them in any width or none, so Backspace after them erases
+// the character before them, and never goes past the start of the name.
 TEST_P(BackspaceUnderUtf8, ErasesNothingBeforeTheName) {
   const EraseCase& c = GetParam();
   TerminalRun run;
@@ -84,9 +84,8 @@ TEST_P(BackspaceUnderUtf8, ErasesNothingBeforeTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, BackspaceUnderUtf8,
-    testing::Values(EraseCase{"OneContinuationByte", "\x80\x7f", "\x80\b \b"},
-                    EraseCase{"OnlyContinuationBytes", "\x80\xbf\x80\x7f\x7f\x7f\x7f",
-                              "\x80\xbf\x80\b \b\b \b\b \b"}),
+    testing::Values(EraseCase{"OneContinuationByte", "a\x80\x7f", "a\b \b"},
+                    EraseCase{"OnlyContinuationBytes", "a\x80\xbf\x80\x7f\x7f\x7f", "a\b \b"}),
     [](const testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

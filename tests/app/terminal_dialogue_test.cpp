@@ -252,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         TypedNameCase{"Utf8C1ControlsAreNeitherKeptNorShown", "C.UTF-8",
                       "\xc2\x9b\xc2\x85\xc2\x9f{room}", "{room}", true},
+        // A surrogate, an overlong form, bytes that begin nothing and a character cut short.
+        TypedNameCase{"MalformedUtf8IsNeitherKeptNorShown", "C.UTF-8",
+                      "\xed\xa0\x80\xc0\xaf\xe0\x80\xaf\xf5\x80\xc3{room}", "{room}", true},
         // The terminal's own kill and word-erase keys.
         TypedNameCase{"KillKeyErasesTheName", "C", "abc\x15{room}", "abc\b \b\b \b\b \b{room}",
                       true},

@@ -4,6 +4,7 @@
 // interrupt key works wherever no key is being read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <termios.h>
 
 #include <csignal>
@@ -154,6 +155,26 @@ TEST_F(UnderAShell, APromptStoppedWithHalfANameDrawsItAgainOnceContinued) {
   const std::size_t paused = run.output.size();
   run.Type("\r");
   ExpectShellBackInItsMode(paused);
+}
+
+// Stopped and continued while it waits for a writer to the named FIFO, the
+// program has no line on the screen to draw again: the pause that follows is
+// drawn once.
+TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
+  const ScratchFile dir("");
+  const std::string fifo = FifoIn(dir);
+  run.Type(fifo + "\r");
+  ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
+  StopAndContinue(SIGTSTP);
+  const std::size_t continued = run.output.size();
+  close(open(fifo.c_str(), O_WRONLY));
+  ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued))
+      << testing::PrintToString(run.output);
+  const std::size_t paused = run.output.size();
+  run.Type("\r");
+  ExpectShellBackInItsMode(paused);
+  EXPECT_EQ(run.output.find(Pause, run.output.find(Pause, continued) + 1), std::string::npos)
+      << testing::PrintToString(run.output.substr(continued));
 }
 
 bool WaitForState(pid_t pid, char state) {
