@@ -234,12 +234,10 @@ bool IsWellFormed(std::string_view bytes, char32_t point) {
 
 void KeepCharacter(TypedLine& line, std::string_view bytes) {
   const auto lead = static_cast<std::uint8_t>(bytes.front());
-  if (!TypingIsUtf8()) {
-    if (!IsC1Control(lead)) Keep(line, bytes, {1, 1, lead == TabByte});
-    return;
-  }
   if (bytes.size() == 1) {
-    if (lead < 0x80) Keep(line, bytes, {1, 1, lead == TabByte});
+    // A byte above ASCII is a character of its own only outside UTF-8.
+    const bool character = TypingIsUtf8() ? lead < 0x80 : !IsC1Control(lead);
+    if (character) Keep(line, bytes, {1, 1, lead == TabByte});
     return;
   }
   const char32_t point = CodePoint(bytes);
