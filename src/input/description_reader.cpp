@@ -45,7 +45,7 @@ NameOutcome AskFileName() {
 
 // The first byte is checked as soon as it arrives, so a refused file is not
 // read any further.
-ReadOutcome ReadWords(const ByteSource& source) {
+ReadOutcome ReadWords(const DescriptionSource& source) {
   DescriptionPass pass;
   StartPass(pass);
   for (bool first = true;; first = false) {

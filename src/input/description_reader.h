@@ -30,12 +30,12 @@ inline constexpr std::size_t DescriptionPieceSize = std::size_t{128} * 1024;
 
 // Where the file's bytes come from: it fills the front of `room` and says how
 // many bytes it gave, 0 at the end of the file, -1 on an error.
-using ByteSource = std::function<std::ptrdiff_t(std::span<char> room)>;
+using DescriptionSource = std::function<std::ptrdiff_t(std::span<char> room)>;
 
 // Reads a description in one pass, piece by piece: each piece is joined,
 // normalised and split into WordTable as it arrives. Reading stops as soon as
 // the outcome is settled.
-ReadOutcome ReadWords(const ByteSource& source);
+ReadOutcome ReadWords(const DescriptionSource& source);
 
 // Opens the file named by DescriptionFileName and reads it with ReadWords.
 ReadOutcome ReadDescription();
