@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "app/banner.h"
@@ -46,7 +47,8 @@ constexpr bool EveryEndInOrder() {
 }
 static_assert(EveryEndInOrder());
 
-RunEnd EndOfReading(ReadOutcome outcome) {
+// A description that was read ends nothing: the run goes on to the key.
+std::optional<RunEnd> EndOfReading(ReadOutcome outcome) {
   switch (outcome) {
     case ReadOutcome::Unusable:
       return RunEnd::FileUnusable;
@@ -55,7 +57,7 @@ RunEnd EndOfReading(ReadOutcome outcome) {
     case ReadOutcome::Read:
       break;
   }
-  return RunEnd::Verdict;
+  return std::nullopt;
 }
 
 // The name's line break is on the screen before an open that may block, and
@@ -72,8 +74,7 @@ ReadOutcome ReadWithInterruptKey() {
 
 RunEnd RunStages() {
   if (AskFileName() == NameOutcome::InputEnded) return RunEnd::InputEnded;
-  const RunEnd afterReading = EndOfReading(ReadWithInterruptKey());
-  if (afterReading != RunEnd::Verdict) return afterReading;
+  if (const std::optional<RunEnd> refused = EndOfReading(ReadWithInterruptKey())) return *refused;
   if (ApplyCribRules() == CribOutcome::NoSolution) return RunEnd::NoSolution;
   FindDirection();
   return RunEnd::Verdict;
