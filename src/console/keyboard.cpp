@@ -29,17 +29,16 @@ ReadResult ReadStandardInput(std::uint8_t& byte) {
   return ReadResult::Ended;
 }
 
-// Whatever the program wrote is on the screen before it waits. A job in the
-// background reads at once, without waiting, so that the terminal stops it
-// until `fg` gives it the keyboard; a wait would never learn of that.
+// Whatever the program wrote is on the screen before it waits.
 SourceEvent NextInputByte(std::int64_t waitMs, std::uint8_t& byte) {
   FlushOutput();
   const std::int64_t deadline = MonotonicMs() + waitMs;
   for (;;) {
     const std::int64_t left = waitMs < 0 ? -1 : deadline - MonotonicMs();
     if (waitMs >= 0 && left < 0) return SourceEvent::Timeout;
-    const Wake wake = InputInBackground() ? Wake::Input : WaitForInput(left);
+    const Wake wake = WaitForInput(left);
     if (wake == Wake::Continued) return SourceEvent::Continued;
+    if (wake == Wake::Resized) return SourceEvent::Resized;
     if (wake == Wake::Timeout) return SourceEvent::Timeout;
     if (wake == Wake::Interrupted) continue;
     const ReadResult read = ReadStandardInput(byte);
@@ -63,11 +62,9 @@ Key Take(KeyReader& reader, const KeyScan& scan) {
   std::memmove(reader.pending.data(), reader.pending.data() + scan.consumed,
                reader.pendingLength - scan.consumed);
   reader.pendingLength -= scan.consumed;
-  const bool typedBeforeSwitch = firstByte < reader.typedBeforeSwitch;
-  if (typedBeforeSwitch && scan.key == Key{KeyKind::Byte, LineFeedByte}) {
-    return {KeyKind::Byte, EnterByte};
-  }
-  return scan.key;
+  Key key = scan.key;
+  key.typedAhead = firstByte < reader.typedBeforeSwitch;
+  return key;
 }
 
 // How long an unfinished sequence may still wait for its next byte.
@@ -95,6 +92,8 @@ std::optional<Key> NextKey(KeyReader& reader) {
     switch (reader.source.next(EscapeWaitLeft(reader), byte)) {
       case SourceEvent::Continued:
         return Key{KeyKind::Continued, 0};
+      case SourceEvent::Resized:
+        return Key{KeyKind::Resized, 0};
       case SourceEvent::Timeout:
         if (reader.pendingLength > 0) return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
         continue;

@@ -1,6 +1,48 @@
+// The terminal's modes and the signals, in one place.
+//
+// Modes. The terminal is in the user's mode (the one it had at start, kept in
+// `userMode`) or in one of the two single-key modes: `quietKeys`, where the
+// signal keys are ordinary keys, or `signalKeys`, where they raise their
+// signals, used while no key is read from this terminal (an output-only
+// terminal, or while the description is opened and read). Both clear only
+// line buffering, echo, CR translation, the signal and extended keys and output
+// translation: the character size, parity and flow control stay the user's.
+//
+// Flags, all sig_atomic_t, so the handlers may read and write them:
+// - singleKeyWanted: set once at start when the output is a terminal whose
+//   mode could be read; never cleared. The modes are complete before it is.
+// - signalKeysOn: which single-key mode is wanted.
+// - modeSwitched: a single-key mode may be on the terminal. Set before every
+//   tcsetattr that applies one, cleared once the user's mode is back, so a
+//   handler that finds it set always has something to restore.
+// - ending: the last restore has begun. Nothing applies a single-key mode
+//   after it, so it is the one way out of every state.
+// - continued: continued in the foreground with single-key mode back, so the
+//   line on the screen is drawn again. resized: the window changed.
+//
+// Transitions:
+// - start: the modes are filled, the handlers installed, then singleKeyWanted
+//   is set and single-key mode applied (a stop for writing from the
+//   background may come first, and `kamra &` waits for `fg` there).
+// - a stop (TSTP, TTIN, TTOU): the handler puts the user's mode back (from
+//   the background only over a mode of ours), stops with the default action,
+//   and once continued applies single-key mode again if the program is in the
+//   foreground. SIGSTOP cannot be caught; its SIGCONT does the same.
+// - a continue in the foreground: single-key mode again and `continued`.
+//   In the background nothing is applied; the key wait looks at the
+//   foreground under the same mask that ppoll opens, and a job in the
+//   background reads at once, so the terminal stops it until `fg`.
+// - a deadly signal: `ending`, the user's mode back, and death by the same
+//   signal, which alone is let through after the restore.
+// - the last restore (every exit the program makes): the output drained while
+//   signals may still end a drain that flow control holds; then, with every
+//   signal blocked for a moment, `ending` and the user's mode back; then the
+//   signals are let through again, so that whatever follows (the error line
+//   of refused output, the exit and the sanitizers' checks) can still be ended
+//   by SIGINT, SIGTERM or SIGHUP. A stop after that stops in the user's mode,
+//   and a continue applies nothing.
 #include "console/terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -9,13 +51,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -31,7 +73,6 @@ struct ConsoleState {
   bool inputIsTerminal = false;
   bool controlSequences = false;
   bool colour = false;
-  bool utf8 = false;
   std::size_t typedBeforeSwitch = 0;
   LineKeys lineKeys{};
   // The modes are complete before the handlers are installed and before
@@ -48,6 +89,8 @@ struct ConsoleState {
   volatile std::sig_atomic_t ending = 0;
   // Continued in the foreground since the line on the screen was last drawn.
   volatile std::sig_atomic_t continued = 0;
+  // The window's size changed since the line on the screen was last drawn.
+  volatile std::sig_atomic_t resized = 0;
 };
 
 ConsoleState console;
@@ -60,6 +103,7 @@ enum class OnSignal : std::uint8_t {
   Crash,     // always caught: a fault cannot be ignored anyway
   Stop,      // job control: the user's mode while stopped
   Continue,  // single-key mode again
+  Resize,    // the line on the screen is drawn again
 };
 
 struct SignalRule {
@@ -80,7 +124,7 @@ constexpr SignalRule SignalRules[] = {
     {SIGBUS,  OnSignal::Crash}, {SIGFPE,    OnSignal::Crash}, {SIGSEGV,   OnSignal::Crash},
     {SIGSYS,  OnSignal::Crash},
     {SIGTSTP, OnSignal::Stop},  {SIGTTIN,   OnSignal::Stop},  {SIGTTOU,   OnSignal::Stop},
-    {SIGCONT, OnSignal::Continue},
+    {SIGCONT, OnSignal::Continue}, {SIGWINCH, OnSignal::Resize},
 };
 // clang-format on
 
@@ -116,7 +160,7 @@ void BlockAllSignals(sigset_t* previous) {
 // From the program itself: no handler may run between the switch and the flag
 // that records it, except a stop for writing from the background, which
 // comes before the switch and is what lets `kamra &` wait for `fg`.
-void SwitchFromProgram() {
+void SwitchWithSignalsHeld() {
   sigset_t others;
   sigset_t previous;
   sigfillset(&others);
@@ -133,8 +177,13 @@ bool InForeground() {
   return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
 }
 
+// Every flag field, the control flags too: single-key mode keeps the user's
+// framing, so a job that changed only that has set a mode of its own.
 bool SameFlags(const struct termios& a, const struct termios& b) {
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag) return false;
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag ||
+      a.c_cflag != b.c_cflag) {
+    return false;
+  }
   for (std::size_t i = 0; i < NCCS; ++i) {
     if (a.c_cc[i] != b.c_cc[i]) return false;
   }
@@ -202,11 +251,16 @@ void RestoreAndStop(int signalNumber) {
 }
 
 // Every continue comes through here, after a stop of any kind, so this alone
-// tells the key wait that the screen may need its line again.
+// tells the key wait that the screen may need its line again. A continue in
+// the background only interrupts the wait, which then finds the job there.
 void Resume(int /*signalNumber*/) {
   const int savedErrno = errno;
   if (ResumeSingleKeyMode()) console.continued = 1;
   errno = savedErrno;
+}
+
+void NoteResize(int /*signalNumber*/) {
+  console.resized = 1;
 }
 
 bool IgnoredAtStart(int signalNumber) {
@@ -235,17 +289,34 @@ void Install(int signalNumber, OnSignal action) {
     case OnSignal::Continue:
       handling.sa_handler = Resume;
       break;
+    case OnSignal::Resize:
+      handling.sa_handler = NoteResize;
+      break;
   }
   sigaction(signalNumber, &handling, nullptr);
 }
 
 void InstallUnlessIgnored(int signalNumber, OnSignal action) {
-  if (action == OnSignal::Crash || action == OnSignal::Continue || !IgnoredAtStart(signalNumber)) {
+  if (action == OnSignal::Crash || action == OnSignal::Continue || action == OnSignal::Resize ||
+      !IgnoredAtStart(signalNumber)) {
     Install(signalNumber, action);
   }
 }
 
+// A launcher may leave the job-control signals blocked. Held back, a stop
+// would never come, and a read from the background would fail (EIO) and end
+// the run instead of waiting for `fg`: the program is a job like any other.
+void UnblockJobControl() {
+  sigset_t jobControl;
+  sigemptyset(&jobControl);
+  for (const int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) {
+    sigaddset(&jobControl, signalNumber);
+  }
+  sigprocmask(SIG_UNBLOCK, &jobControl, nullptr);
+}
+
 void InstallHandlers() {
+  UnblockJobControl();
   stack_t stack{};
   stack.ss_sp = handlerStack;
   stack.ss_size = sizeof handlerStack;
@@ -285,29 +356,30 @@ bool SetAndNotEmpty(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-bool LocaleIsUtf8() {
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  // Nothing else in the program may depend on the locale.
-  std::setlocale(LC_CTYPE, "C");
-  return utf8;
-}
-
 void DecideConventions(bool outputIsTerminal) {
   const char* term = std::getenv("TERM");
   console.controlSequences =
       outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
   console.colour = console.controlSequences && !SetAndNotEmpty("NO_COLOR");
-  console.utf8 = LocaleIsUtf8();
 }
 
-// No line buffering, no echo, no translation of input or output. The signal
-// keys stay on when no key is read from this terminal at all. False when the
+// No line buffering, no echo, no CR translation, no signal keys, no output
+// translation; and none of the keys the line mode itself takes (IEXTEN: ^V,
+// ^O), no break that raises a signal, and no marks of parity errors, which
+// would put bytes no one typed among the keys. The line's framing (size,
+// parity, stripping, input parity checks) stays as the user set it, or a 7E1
+// serial line would read garbage. So does XON/XOFF flow control: no key the
+// program reads is ^S or ^Q, and a slow link may need it. The signal keys
+// stay on when no key is read from this terminal at all. False when the
 // terminal's mode cannot be read, and so cannot be put back either.
 bool PrepareSingleKeyModes() {
   if (tcgetattr(STDOUT_FILENO, &console.userMode) != 0) return false;
   console.quietKeys = console.userMode;
-  cfmakeraw(&console.quietKeys);
+  console.quietKeys.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
+  console.quietKeys.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  console.quietKeys.c_lflag &=
+      ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
   console.quietKeys.c_cc[VMIN] = 1;
   console.quietKeys.c_cc[VTIME] = 0;
   console.signalKeys = console.quietKeys;
@@ -342,7 +414,7 @@ void StartConsole() {
   InstallHandlers();
   if (!singleKeys) return;
   console.singleKeyWanted = 1;
-  SwitchFromProgram();
+  SwitchWithSignalsHeld();
   if (console.terminalCase == TerminalCase::OneTerminal) {
     console.typedBeforeSwitch = BytesWaiting(STDIN_FILENO);
   }
@@ -356,51 +428,76 @@ void RestoreTerminal() {
     while (tcdrain(STDOUT_FILENO) != 0 && errno == EINTR) {
     }
   }
-  // One way: from here to the exit every signal stays blocked, so no handler
-  // can put single-key mode back. TCSANOW keeps unread keys for whatever runs
-  // next.
-  BlockAllSignals(nullptr);
+  // One way: once `ending` is set no handler puts single-key mode back, so
+  // the signals are held only while the flag and the mode change. After that
+  // they must come through: what follows may block or spin (an error line to
+  // a terminal held by XOFF, the sanitizers' exit checks, which a SIGCONT can
+  // upset), and a deadly signal is then the only way to end it. TCSANOW keeps
+  // unread keys for whatever runs next.
+  sigset_t previous;
+  BlockAllSignals(&previous);
   console.ending = 1;
   PutUserModeBack(TCSANOW);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void ForgetContinue() {
+void ForgetRedraws() {
   console.continued = 0;
+  console.resized = 0;
 }
+
+namespace {
+
+// What the key wait has to report before it may sleep: a job in the
+// background reads at once, so that the terminal stops it until `fg` gives it
+// the keyboard, since a wait would never learn of that.
+std::optional<Wake> WakeBeforeWaiting() {
+  if (console.continued != 0) return Wake::Continued;
+  if (console.resized != 0) return Wake::Resized;
+  if (InputInBackground()) return Wake::Input;
+  return std::nullopt;
+}
+
+Wake WakeAfterPoll(int polled) {
+  if (console.continued != 0) return Wake::Continued;
+  if (console.resized != 0) return Wake::Resized;
+  // Any other failure is left to the read, which ends the input if it must.
+  if (polled > 0 || (polled < 0 && errno != EINTR)) return Wake::Input;
+  return polled == 0 ? Wake::Timeout : Wake::Interrupted;
+}
+
+}  // namespace
 
 Wake WaitForInput(std::int64_t timeoutMs) {
-  // The job-control signals wait while the flag is looked at, and ppoll lets
-  // them in atomically, so a continue cannot slip in between and leave the
-  // wait blind to it.
-  sigset_t jobControl;
+  // The job-control signals and SIGWINCH wait while the flags and the
+  // foreground are looked at, and ppoll lets them in atomically: a stop and a
+  // `bg` cannot slip in between and leave the job asleep in the background,
+  // and a continue or a resize always wakes the wait.
+  sigset_t held;
   sigset_t previous;
-  sigemptyset(&jobControl);
-  for (const int signalNumber : {SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU}) {
-    sigaddset(&jobControl, signalNumber);
+  sigemptyset(&held);
+  for (const int signalNumber : {SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH}) {
+    sigaddset(&held, signalNumber);
   }
-  sigprocmask(SIG_BLOCK, &jobControl, &previous);
-  Wake wake = Wake::Continued;
-  if (console.continued == 0) {
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  std::optional<Wake> wake = WakeBeforeWaiting();
+  if (!wake) {
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     struct timespec limit {
       static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
     };
-    const int polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
-    // Any other failure is left to the read, which ends the input if it must.
-    wake = polled > 0 || (polled < 0 && errno != EINTR) ? Wake::Input
-           : polled == 0                                ? Wake::Timeout
-                                                        : Wake::Interrupted;
-    if (console.continued != 0) wake = Wake::Continued;
+    wake = WakeAfterPoll(ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &previous));
   }
-  console.continued = 0;
+  if (*wake == Wake::Continued) console.continued = 0;
+  if (*wake == Wake::Resized) console.resized = 0;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return wake;
+  return *wake;
 }
 
 void AllowInterruptKey(bool allowed) {
   if (console.terminalCase != TerminalCase::OneTerminal || console.singleKeyWanted == 0) return;
   console.signalKeysOn = allowed ? 1 : 0;
-  SwitchFromProgram();
+  SwitchWithSignalsHeld();
 }
 
 bool OutputIsTerminal() {
@@ -422,9 +519,6 @@ bool EchoTyping() {
 bool LineFeedEndsPause() {
   return console.inputIsTerminal &&
          !(console.terminalCase == TerminalCase::OneTerminal && console.singleKeyWanted != 0);
-}
-bool TypingIsUtf8() {
-  return console.utf8;
 }
 std::size_t BytesTypedBeforeSwitch() {
   return console.typedBeforeSwitch;

@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Decides the case, the conventions and the locale's character set, installs
-// the signal handlers and switches an output terminal to single-key mode.
+// Decides the case and the conventions, installs the signal handlers and
+// switches an output terminal to single-key mode.
 void StartConsole();
 
-// The last restore: puts back the mode the terminal had at start and blocks
-// every signal until the exit, so that nothing can take single-key mode again.
+// The last restore: puts back the mode the terminal had at start, after
+// which nothing takes single-key mode again; signals still end the program.
 // From the background it replaces only a mode of this program's own. Safe to
 // call twice, and from a signal handler.
 void RestoreTerminal();
@@ -25,15 +25,18 @@ enum class Wake : std::uint8_t {
   Input,  // a byte can be read, or the input has ended
   Timeout,
   Continued,    // stopped and continued in the foreground: draw the line again
+  Resized,      // the window's size changed: draw the line again
   Interrupted,  // another signal; wait again
 };
 
-// Drops a continue that came before the line now about to be drawn, which
-// leaves nothing to draw again.
-void ForgetContinue();
+// Drops a continue or a resize that came before the line now about to be
+// drawn, which leaves nothing to draw again.
+void ForgetRedraws();
 
 // Waits until standard input has a byte, `timeoutMs` passes (negative: no
-// limit), or the program is continued in the foreground after a stop.
+// limit), the program is continued in the foreground after a stop, or the
+// window's size changes. In the background it does not wait: the read that
+// follows lets the terminal stop the program until `fg`.
 Wake WaitForInput(std::int64_t timeoutMs);
 
 // Turns the terminal's signal keys on while the program reads no keys from
@@ -41,7 +44,9 @@ Wake WaitForInput(std::int64_t timeoutMs);
 // again before keys are read, where the interrupt key is an ordinary byte.
 void AllowInterruptKey(bool allowed);
 
-// Output is a terminal in single-key mode: a line break is CR LF.
+// Output is a terminal, where a line break is CR LF: single-key mode turns
+// output translation off, and a terminal whose mode could not be read is
+// written to the same way.
 bool OutputIsTerminal();
 // Output is a terminal that takes control sequences (TERM is not "dumb").
 bool ControlSequencesWanted();
@@ -53,8 +58,6 @@ bool KeysAreTyped();
 bool EchoTyping();
 // Input is a terminal left in its own line mode, where Enter arrives as LF.
 bool LineFeedEndsPause();
-// The locale's characters are UTF-8, so Backspace erases a whole character.
-bool TypingIsUtf8();
 // How many bytes were waiting to be read when the mode switched. They were
 // typed under the terminal's previous mode, which turned Enter into LF.
 std::size_t BytesTypedBeforeSwitch();
@@ -74,4 +77,5 @@ struct LineKeys {
 LineKeys UserLineKeys();
 
 // The width of the output terminal in columns, 0 when it is not known.
+// Asked afresh each time: the window may change at any moment.
 std::size_t TerminalColumns();

@@ -245,8 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string("\x03\x04\x1a\x1c\x0e\0{room}", 12), "{room}", true},
         TypedNameCase{"BackspaceErasesAWholeUtf8Character", "C.UTF-8", "\xc3\xa1\x7f{room}",
                       "\xc3\xa1\b \b{room}", true},
-        TypedNameCase{"BackspaceErasesOneByteOutsideUtf8", "C", "\xc3\xa1\x7f{room}",
-                      "\xc3\xa1\b \b{room}", false},
         // A terminal that honours 8-bit controls takes 0x9B for CSI.
         TypedNameCase{"C1ControlsAreNeitherKeptNorShown", "C", "\x9b\x85\x90\x9f{room}", "{room}",
                       true},

@@ -1,0 +1,35 @@
+// How typed bytes become characters of the name: by the character set of the
+// locale the environment names for LC_CTYPE, which the rest of the program
+// never uses (it stays in "C"). The C and POSIX locales, and a locale that
+// cannot be loaded, are taken as UTF-8: that is what they mean in practice
+// ("no locale was set"), and what today's terminals send.
+#pragma once
+
+#include <cstdint>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+#include "console/line_layout.h"
+
+// A character typed whole: its bytes and how the screen shows it.
+struct TypedCharacter {
+  std::string bytes;
+  Glyph glyph;
+};
+
+// The bytes of a character still arriving.
+struct PartialCharacter {
+  std::string bytes;
+  std::mbstate_t state{};
+};
+
+// Adds one typed byte. Gives a character once its last byte is in; nothing
+// while more are due, for bytes that form no character in the typing locale,
+// and for control characters (the locale's own, C0 and C1), which the
+// terminal could act on. A byte that cannot continue the character before it
+// drops that character and is taken as the start of a new one.
+std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte);
+
+// Forgets a character cut short by some other key.
+void ForgetPartial(PartialCharacter& partial);

@@ -1,0 +1,156 @@
+// The geometry of the typed name: where each character lands in a window of a
+// given width, and whether erasing the last ones can be done by backspaces or
+// needs the line drawn again from the prompt's start.
+#include "console/line_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t PromptWidth = 50;
+
+// One glyph per letter: a printing character of one column, W a wide one, 0 a
+// combining mark, ? one of unknown width, a space and a Tab.
+std::vector<Glyph> Glyphs(std::string_view letters) {
+  std::vector<Glyph> glyphs;
+  for (const char letter : letters) {
+    switch (letter) {
+      case 'W':
+        glyphs.push_back({GlyphKind::Printing, 2, 3});
+        break;
+      case '0':
+        glyphs.push_back({GlyphKind::Printing, 0, 2});
+        break;
+      case '?':
+        glyphs.push_back({GlyphKind::UnknownWidth, 0, 3});
+        break;
+      case ' ':
+        glyphs.push_back({GlyphKind::Space, 1, 1});
+        break;
+      case '\t':
+        glyphs.push_back({GlyphKind::Tab, 0, 1});
+        break;
+      default:
+        glyphs.push_back({GlyphKind::Printing, 1, 1});
+    }
+  }
+  return glyphs;
+}
+
+std::string Times(std::size_t count, char letter) {
+  return std::string(count, letter);
+}
+
+constexpr ErasePlan Backspaces(std::size_t columns) {
+  return {false, 0, columns};
+}
+constexpr ErasePlan Redraw(std::size_t rowsUp, std::size_t columns) {
+  return {true, rowsUp, columns};
+}
+
+}  // namespace
+
+void PrintTo(const ErasePlan& plan, std::ostream* os) {
+  *os << (plan.redraw ? "redraw from " + std::to_string(plan.rowsUp) + " rows up, "
+                      : "backspaces, ")
+      << plan.columns << " columns";
+}
+
+namespace {
+
+struct EraseCase {
+  const char* name;
+  std::size_t promptWidth;
+  std::string typed;
+  std::size_t erased;
+  std::size_t columns;
+  ErasePlan plan;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineLayout : public testing::TestWithParam<EraseCase> {};
+
+TEST_P(LineLayout, PlansTheErase) {
+  const EraseCase& c = GetParam();
+  EXPECT_EQ(PlanErase(c.promptWidth, Glyphs(c.typed), c.erased, c.columns), c.plan);
+}
+
+// The prompt takes 50 of 80 columns: the 30th character of a name fills the
+// row, and the 31st starts the next one.
+INSTANTIATE_TEST_SUITE_P(
+    Erases, LineLayout,
+    testing::Values(
+        EraseCase{"OneColumnByBackspace", PromptWidth, "abc", 1, 80, Backspaces(1)},
+        EraseCase{"SeveralByBackspace", PromptWidth, "ab cd", 4, 80, Backspaces(4)},
+        EraseCase{"NothingErased", PromptWidth, "ab", 0, 80, Backspaces(0)},
+        EraseCase{"ATabToItsStop", 3, "\t", 1, 80, Redraw(0, 5)},
+        EraseCase{"ATabRightOnAStop", 8, "\t", 1, 80, Redraw(0, 8)},
+        // The stop past the margin is clamped to the last column.
+        EraseCase{"ATabAtTheMargin", 78, "\t", 1, 80, Backspaces(1)},
+        EraseCase{"ATabAtTheLastColumn", PromptWidth, Times(29, 'a') + "\t", 1, 80, Redraw(0, 0)},
+        EraseCase{"ATabAtAPendingWrap", PromptWidth, Times(30, 'a') + "\t", 1, 80, Redraw(0, 0)},
+        EraseCase{"TheLastColumnLeavesAWrapPending", PromptWidth, Times(30, 'a'), 1, 80,
+                  Redraw(0, 1)},
+        EraseCase{"TheStartOfAWrappedRow", PromptWidth, Times(31, 'a'), 1, 80, Redraw(1, 1)},
+        EraseCase{"TheSecondOfAWrappedRow", PromptWidth, Times(32, 'a'), 1, 80, Backspaces(1)},
+        // The row after the wrap starts at column 0, so 80 more fill it again.
+        EraseCase{"TheEndOfTheSecondRow", PromptWidth, Times(110, 'a'), 1, 80, Redraw(1, 1)},
+        EraseCase{"TheStartOfTheThirdRow", PromptWidth, Times(111, 'a'), 1, 80, Redraw(2, 1)},
+        EraseCase{"AWideCharacter", PromptWidth, "aW", 1, 80, Redraw(0, 2)},
+        // One column is left at the margin: the wide character wraps whole.
+        EraseCase{"AWideCharacterAtTheLastColumn", PromptWidth, Times(29, 'a') + "W", 1, 80,
+                  Redraw(1, 2)},
+        EraseCase{"ACombiningMark", PromptWidth, "a0", 1, 80, Redraw(0, 0)},
+        EraseCase{"ACharacterAfterACombiningMark", PromptWidth, "a0b", 1, 80, Backspaces(1)},
+        EraseCase{"AnUnknownWidth", PromptWidth, "a?", 1, 80, Redraw(0, 1)},
+        EraseCase{"ACharacterAfterAnUnknownWidth", PromptWidth, "?ab", 1, 80, Redraw(0, 1)},
+        // A window that tells no width is laid out as 80 columns.
+        EraseCase{"NoWidthIsEighty", PromptWidth, Times(31, 'a'), 1, 0, Redraw(1, 1)},
+        EraseCase{"NoWidthByBackspace", PromptWidth, "ab", 1, 0, Backspaces(1)},
+        EraseCase{"OneColumn", PromptWidth, "a", 1, 1, Redraw(50, 1)},
+        EraseCase{"OneColumnTab", PromptWidth, "a\t", 1, 1, Redraw(50, 0)},
+        EraseCase{"TwoColumnsWide", PromptWidth, "W", 1, 2, Redraw(25, 2)},
+        EraseCase{"OneColumnWide", PromptWidth, "W", 1, 1, Redraw(50, 1)},
+        EraseCase{"NarrowerThanThePrompt", PromptWidth, "ab", 1, 40, Backspaces(1)},
+        EraseCase{"NarrowerThanThePromptRedrawn", PromptWidth, "a\t", 1, 40, Redraw(1, 5)},
+        // The same line at two widths: a Tab at column 79 takes no room at 80
+        // columns and one at 100, so an erase works only at the width it was
+        // drawn at.
+        EraseCase{"BeforeAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 80, Redraw(0, 1)},
+        EraseCase{"AfterAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 100, Backspaces(2)}),
+    [](const testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+
+struct WordCase {
+  const char* name;
+  std::string typed;
+  std::size_t taken;
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WordErase : public testing::TestWithParam<WordCase> {};
+
+TEST_P(WordErase, TakesTheBlanksThenTheWord) {
+  EXPECT_EQ(LastWordLength(Glyphs(GetParam().typed)), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, WordErase,
+                         testing::Values(WordCase{"Empty", "", 0}, WordCase{"OneWord", "abc", 3},
+                                         WordCase{"TheLastWord", "ab cd", 2},
+                                         WordCase{"SpaceAndTabAreBothBlanks", "ab cd\t ", 4},
+                                         WordCase{"OnlyBlanks", " \t ", 3},
+                                         WordCase{"WideCharactersAreLetters", "a WW", 2}),
+                         [](const testing::TestParamInfo<WordCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
