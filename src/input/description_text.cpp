@@ -157,36 +157,6 @@ bool ScanWith(BlockScan scan) {
   return true;
 }
 
-std::span<char> JoinLines(std::span<char> piece) {
-  for (char& byte : piece) {
-    if (IsLineEnd(byte)) byte = Space;
-  }
-  return piece;
-}
-
-// Each word is moved down over the spaces dropped before it, and followed by
-// the one space that ends it.
-std::span<char> NormaliseSpaces(std::span<char> joined, bool& afterSpace) {
-  char* text = joined.data();
-  const std::size_t length = joined.size();
-  std::size_t written = 0;
-  for (std::size_t read = 0; read < length;) {
-    if (afterSpace) {
-      read = scanRun(text, read, length, true);
-      if (read == length) break;
-      afterSpace = false;
-    }
-    const std::size_t end = scanRun(text, read, length, false);
-    std::memmove(text + written, text + read, end - read);
-    written += end - read;
-    if (end == length) break;
-    text[written++] = Space;
-    afterSpace = true;
-    read = end + 1;
-  }
-  return joined.first(written);
-}
-
 std::size_t HeldLineEnd(std::span<const char> piece) {
   if (piece.empty() || !IsLineEnd(piece.back())) return 0;
   const bool pair =

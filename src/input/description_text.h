@@ -34,17 +34,6 @@ bool CanScanWith(BlockScan scan);
 // Tests and fuzzing hold each way in turn to the same rules.
 bool ScanWith(BlockScan scan);
 
-// Turns every line end into a space: LF, CR and CR LF. The LF of a CR LF
-// becomes a second space, which normalising drops like any other run of
-// spaces, so the pair needs no bytes moved. The piece must not end with a
-// line end that the next piece could still change (see HeldLineEnd).
-std::span<char> JoinLines(std::span<char> piece);
-
-// Drops leading spaces and shrinks every run of spaces to its first one, in
-// place, carrying in `afterSpace` whether the text before ended in a space.
-// A pass never builds this text; it is the description as one line, to show.
-std::span<char> NormaliseSpaces(std::span<char> joined, bool& afterSpace);
-
 // How many bytes at the end of `piece` form a line end (0, 1 or 2).
 std::size_t HeldLineEnd(std::span<const char> piece);
 

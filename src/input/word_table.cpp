@@ -1,15 +1,8 @@
 #include "input/word_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 WordSlots WordTable;
-
-namespace {
-
-constexpr char Space = ' ';
-
-}  // namespace
 
 void ClearWords() {
   WordTable = WordSlots{};
@@ -30,18 +23,4 @@ bool AddToWord(std::span<const char> bytes) {
 
 void EndWord() {
   if (WordTable.wordCount < WordSlotCount) ++WordTable.wordCount;
-}
-
-bool SplitWords(std::span<const char> normalised) {
-  while (!normalised.empty()) {
-    const auto* space =
-        static_cast<const char*>(std::memchr(normalised.data(), Space, normalised.size()));
-    const std::size_t length =
-        space == nullptr ? normalised.size() : static_cast<std::size_t>(space - normalised.data());
-    if (!AddToWord(normalised.first(length))) return false;
-    if (space == nullptr) break;
-    EndWord();
-    normalised = normalised.subspan(length + 1);
-  }
-  return true;
 }

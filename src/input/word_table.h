@@ -49,9 +49,3 @@ bool AddToWord(std::span<const char> bytes);
 // only be the empty word of a trailing space, which is dropped, since no rule
 // can match it.
 void EndWord();
-
-// Cuts the next piece of the normalised text at its spaces into WordTable,
-// going on with a word that the last piece left unfinished. False once a 51st
-// word begins: such a description does not fit. The empty word that a
-// trailing space adds after the 50th word is dropped, since no rule can match it.
-bool SplitWords(std::span<const char> normalised);

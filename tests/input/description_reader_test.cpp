@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "input/word_table.h"
 #include "pipeline.h"
-#include "reference_text.h"
+#include "word_limits.h"
 
 namespace {
 
@@ -20,20 +21,9 @@ namespace {
 constexpr std::size_t FirstRead = DescriptionPieceSize + 2;
 
 void ExpectTheReferenceWords(const std::string& file) {
-  std::vector<std::string> words = ReferenceWords(file);
-  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
-  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words.size()));
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const WordEntry& entry = WordTable.Slot(static_cast<int>(i) + 1);
-    ASSERT_EQ(entry.wordLength, words[i].size()) << "word " << i + 1;
-    ASSERT_EQ(entry.Kept(), words[i].substr(0, WordBytesKept)) << "word " << i + 1;
-  }
-}
-
-bool FitsTheTable(const std::string& file) {
-  const std::vector<std::string> words = ReferenceWords(file);
-  return words.size() <= WordSlotCount ||
-         (words.size() == WordSlotCount + 1 && words.back().empty());
+  const std::optional<std::vector<std::string>> words = WordsThatFit(file);
+  ASSERT_TRUE(words.has_value());
+  ASSERT_EQ(TableMismatch(*words), "");
 }
 
 // Long stretches of one kind, so that the ends of pieces fall inside words,
@@ -54,22 +44,14 @@ std::string RandomLargeFile(std::mt19937& random) {
 }
 
 // Reads of every size: a few bytes, about one piece, and several pieces at once.
-std::vector<std::size_t> RandomCuts(std::mt19937& random, std::size_t size) {
-  std::vector<std::size_t> cuts;
-  for (std::size_t at = 0;;) {
-    switch (random() % 3) {
-      case 0:
-        at += 1 + random() % 100;
-        break;
-      case 1:
-        at += DescriptionPieceSize - 3 + random() % 8;
-        break;
-      default:
-        at += 1 + random() % (3 * DescriptionPieceSize);
-        break;
-    }
-    if (at >= size) return cuts;
-    cuts.push_back(at);
+std::size_t RandomReadLength(std::mt19937& random) {
+  switch (random() % 3) {
+    case 0:
+      return 1 + random() % 100;
+    case 1:
+      return DescriptionPieceSize - 3 + random() % 8;
+    default:
+      return 1 + random() % (3 * DescriptionPieceSize);
   }
 }
 
@@ -79,9 +61,9 @@ TEST(ReadingInPieces, LargeFilesGiveTheWordsOfTheRules) {
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     const std::string file = RandomLargeFile(random);
-    const bool fits = FitsTheTable(file);
+    const bool fits = WordsThatFit(file).has_value();
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(file.size()) + " bytes");
-    ASSERT_EQ(ReadInPieces(file, RandomCuts(random, file.size())),
+    ASSERT_EQ(ReadInPieces(file, RandomCuts(file.size(), [&] { return RandomReadLength(random); })),
               fits ? ReadOutcome::Read : ReadOutcome::TooManyWords);
     if (fits) {
       ASSERT_NO_FATAL_FAILURE(ExpectTheReferenceWords(file));

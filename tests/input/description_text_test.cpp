@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pipeline.h"
-#include "reference_text.h"
+#include "word_limits.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_P(JoiningAndNormalising, GivesOneLineOfSingleSpacedWords) {
   EXPECT_EQ(NormalisedText(GetParam().file), GetParam().normalised);
 }
 
-// The design's edge cases of joining and normalising.
+// The edge cases of joining and normalising.
 const std::vector<TextCase> EdgeCases = {
     TextCase{"abc", "abc "}, TextCase{"abc\n", "abc "}, TextCase{"abc\r\ndef\r\n", "abc def "},
     TextCase{"abc\rdef", "abc def "}, TextCase{"abc\ndef\n", "abc def "},
@@ -48,22 +48,14 @@ const std::vector<TextCase> EdgeCases = {
              "b\n",
              "a\x1a"
              "b "},
-    TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)}, TextCase{"a\r\r\nb", "a b "}};
+    TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)}, TextCase{"a\r\r\nb", "a b "},
+    // Each kind of line end between two bytes; the LF of a CR LF is no second line end.
+    TextCase{"a\nb", "a b "}, TextCase{"a\rb", "a b "}, TextCase{"a\r\nb", "a b "},
+    TextCase{"\n\r\n", " "},
+    // Only CR and LF end a line; other control bytes belong to the word.
+    TextCase{"a\x1a\tb", "a\x1a\tb "}};
 
 INSTANTIATE_TEST_SUITE_P(Files, JoiningAndNormalising, testing::ValuesIn(EdgeCases));
-
-TEST(JoinLines, TurnsEveryLineEndIntoASpace) {
-  for (const auto& [piece, joined] : {std::pair{"abc", "abc"},
-                                      {"a\nb", "a b"},
-                                      {"a\rb", "a b"},
-                                      {"a\r\nb", "a  b"},
-                                      {"\n\r\n", "   "},
-                                      {"a\x1a\tb", "a\x1a\tb"}}) {
-    std::string text = piece;
-    EXPECT_EQ(std::string_view(JoinLines(std::span<char>(text)).data(), text.size()), joined)
-        << testing::PrintToString(std::string(piece));
-  }
-}
 
 TEST(HeldLineEnd, IsTheLineEndThatClosesAPiece) {
   for (const auto& [piece, held] : {std::pair{"abc", 0U},
@@ -79,9 +71,10 @@ TEST(HeldLineEnd, IsTheLineEndThatClosesAPiece) {
   }
 }
 
-TEST(NormalisedText, ReadsLongLinesWhole) {
+TEST(OnePass, ReadsLongLinesWhole) {
   const std::string line(100000, 'x');
-  EXPECT_EQ(NormalisedText(line + "\n" + line), line + " " + line + " ");
+  ASSERT_TRUE(PassInPieces(line + "\n" + line));
+  EXPECT_EQ(TableMismatch({line, line}), "");
 }
 
 }  // namespace
@@ -109,16 +102,6 @@ std::string ScanName(const testing::TestParamInfo<std::pair<BlockScan, const cha
   return info.param.second;
 }
 
-// The words of the reference rules, as the word table keeps them: at most 50,
-// the empty word that a trailing space adds after the 50th dropped; none
-// when they do not fit.
-std::optional<std::vector<std::string>> WordsThatFit(const std::string& file) {
-  std::vector<std::string> words = ReferenceWords(file);
-  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
-  if (words.size() > WordSlotCount) return std::nullopt;
-  return words;
-}
-
 void ExpectTheReferenceWords(const std::string& file, const std::vector<std::size_t>& cuts) {
   // The reader refuses these before any word is cut.
   if (file.empty() || file.front() == '\x1a') {
@@ -127,33 +110,20 @@ void ExpectTheReferenceWords(const std::string& file, const std::vector<std::siz
   }
   const std::optional<std::vector<std::string>> words = WordsThatFit(file);
   ASSERT_EQ(PassInPieces(file, cuts), words.has_value()) << testing::PrintToString(file);
-  if (!words) return;
-  ASSERT_EQ(WordTable.wordCount, static_cast<int>(words->size())) << testing::PrintToString(file);
-  for (int slot = 1; slot <= WordSlotCount; ++slot) {
-    const WordEntry& entry = WordTable.Slot(slot);
-    const std::string word =
-        slot <= WordTable.wordCount ? (*words)[static_cast<std::size_t>(slot) - 1] : "";
-    ASSERT_EQ(entry.wordLength, word.size()) << "slot " << slot << testing::PrintToString(file);
-    ASSERT_EQ(entry.Kept(), word.substr(0, WordBytesKept)) << testing::PrintToString(file);
+  if (words) {
+    ASSERT_EQ(TableMismatch(*words), "") << testing::PrintToString(file);
   }
 }
 
-// Cuts at random places, the pieces at most `longest` bytes.
-std::vector<std::size_t> RandomCuts(std::mt19937& random, std::size_t size, std::size_t longest) {
-  std::vector<std::size_t> cuts;
-  for (std::size_t at = random() % longest; at < size; at += random() % longest + 1) {
-    cuts.push_back(at);
-  }
-  return cuts;
-}
-
-std::size_t RandomLongest(std::mt19937& random) {
+// Cuts at random places, the pieces at most 3, 40, 200 or 5000 bytes.
+std::vector<std::size_t> RandomShortCuts(std::mt19937& random, std::size_t size) {
   constexpr std::array<std::size_t, 4> Longest = {3, 40, 200, 5000};
-  return Longest.at(random() % Longest.size());
+  const std::size_t longest = Longest.at(random() % Longest.size());
+  return RandomCuts(size, [&] { return random() % longest + 1; });
 }
 
-// The design's edge cases, as the words that a pass in one piece, and in
-// pieces of one byte, leaves.
+// The edge cases, as the words that a pass in one piece, and in pieces of
+// one byte, leaves.
 TEST_P(ScanningWith, TheEdgeCasesGiveTheWordsOfTheirText) {
   for (const TextCase& c : EdgeCases) {
     std::vector<std::size_t> everyByte;
@@ -201,7 +171,7 @@ TEST_P(ScanningWith, OnePassInPiecesGivesTheWordsOfTheRules) {
        {"  \n\n\rab", "a \n", "    \r\n", "abcdefgh \r", "ab    \t\n\n\n\n\n\n"}) {
     for (int round = 0; round < 3000; ++round) {
       const std::string file = RandomText(random, alphabet);
-      ExpectTheReferenceWords(file, RandomCuts(random, file.size(), RandomLongest(random)));
+      ExpectTheReferenceWords(file, RandomShortCuts(random, file.size()));
       if (testing::Test::HasFatalFailure()) return;
     }
   }
@@ -227,7 +197,7 @@ TEST_P(ScanningWith, LongRunsInPiecesGiveTheWordsOfTheRules) {
   std::mt19937 random(11);
   for (int round = 0; round < 3000; ++round) {
     const std::string file = RandomRuns(random);
-    ExpectTheReferenceWords(file, RandomCuts(random, file.size(), RandomLongest(random)));
+    ExpectTheReferenceWords(file, RandomShortCuts(random, file.size()));
     if (testing::Test::HasFatalFailure()) return;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,11 +22,24 @@ std::vector<std::string> StoredWords() {
   return words;
 }
 
-// Splits a normalised text given in two pieces cut at `cut`.
-bool SplitInTwo(const std::string& text, std::size_t cut) {
+// Gives the table a normalised text's words as the pass cuts them: the bytes
+// before each space go to the word being cut, and the space ends it. False
+// once the table refuses bytes.
+bool CutAtSpaces(std::string_view text) {
+  for (std::size_t space = text.find(' '); space != std::string_view::npos;
+       space = text.find(' ')) {
+    if (!AddToWord(text.substr(0, space))) return false;
+    EndWord();
+    text.remove_prefix(space + 1);
+  }
+  return AddToWord(text);
+}
+
+// The text given in two pieces cut at `cut`, so a word may be left unfinished
+// for the second piece to go on with.
+bool CutInTwo(std::string_view text, std::size_t cut) {
   ClearWords();
-  const std::span<const char> whole(text);
-  return SplitWords(whole.first(cut)) && SplitWords(whole.subspan(cut));
+  return CutAtSpaces(text.substr(0, cut)) && CutAtSpaces(text.substr(cut));
 }
 
 struct SplitCase {
@@ -44,7 +58,7 @@ class SplittingWords : public testing::TestWithParam<SplitCase> {};
 TEST_P(SplittingWords, StoresEachWordInTextOrder) {
   const std::string& text = GetParam().text;
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-    ASSERT_TRUE(SplitInTwo(text, cut));
+    ASSERT_TRUE(CutInTwo(text, cut));
     EXPECT_EQ(StoredWords(), GetParam().words) << "cut at " << cut;
     for (int slot = WordTable.wordCount + 1; slot <= WordSlotCount; ++slot) {
       EXPECT_EQ(WordTable.Slot(slot).wordLength, 0U) << "slot " << slot;
@@ -66,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LongWord, KeepsItsLengthAndItsFirstBytes) {
   const std::string word = "0123456789abcdefghij" + std::string(280, 'q');
   for (const std::size_t cut : {1UL, 15UL, 16UL, 17UL, 200UL}) {
-    ASSERT_TRUE(SplitInTwo(word + " next ", cut));
+    ASSERT_TRUE(CutInTwo(word + " next ", cut));
     ASSERT_EQ(WordTable.wordCount, 2);
     EXPECT_EQ(WordTable.Slot(1).wordLength, 300U) << "cut at " << cut;
     EXPECT_EQ(WordTable.Slot(1).Kept(), "0123456789abcdef") << "cut at " << cut;
@@ -75,23 +89,23 @@ TEST(LongWord, KeepsItsLengthAndItsFirstBytes) {
 }
 
 TEST(WordLimit, FiftyWordsFillEverySlot) {
-  ASSERT_TRUE(SplitInTwo(Words(50), 0));
+  ASSERT_TRUE(CutInTwo(Words(50), 0));
   EXPECT_EQ(WordTable.wordCount, 50);
   EXPECT_EQ(WordTable.Slot(50).Kept(), "w49");
 }
 
 TEST(WordLimit, TheEmptyWordAfterTheFiftiethIsDropped) {
-  ASSERT_TRUE(SplitInTwo(Words(50, " "), 0));
+  ASSERT_TRUE(CutInTwo(Words(50, " "), 0));
   EXPECT_EQ(WordTable.wordCount, 50);
 }
 
 TEST(WordLimit, AFiftyFirstWordDoesNotFitFromItsFirstByte) {
-  EXPECT_FALSE(SplitInTwo(Words(51), 0));
-  EXPECT_FALSE(SplitInTwo(Words(50, "x"), 0));
+  EXPECT_FALSE(CutInTwo(Words(51), 0));
+  EXPECT_FALSE(CutInTwo(Words(50, "x"), 0));
   // The refusal comes with the 51st word's first byte, not its end.
   ClearWords();
-  ASSERT_TRUE(SplitWords(std::span<const char>(Words(50))));
-  EXPECT_FALSE(SplitWords(std::string_view("x")));
+  ASSERT_TRUE(CutAtSpaces(Words(50)));
+  EXPECT_FALSE(AddToWord(std::string_view("x")));
 }
 
 }  // namespace

@@ -7,16 +7,17 @@
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
-#include "input/description_text.h"
 #include "input/word_table.h"
 
 std::string NormalisedText(std::string_view fileBytes) {
-  std::string text(fileBytes);
-  const std::span<char> whole(text);
-  bool afterSpace = true;
-  const std::span<char> normalised =
-      NormaliseSpaces(JoinLines(whole.first(whole.size() - HeldLineEnd(whole))), afterSpace);
-  return std::string(normalised.data(), normalised.size()) + " ";
+  if (!PassInPieces(fileBytes)) std::abort();
+  std::string text;
+  for (int slot = 1; slot <= WordTable.wordCount; ++slot) {
+    const WordEntry& word = WordTable.Slot(slot);
+    if (word.wordLength > WordBytesKept) std::abort();
+    text.append(word.Kept()).push_back(' ');
+  }
+  return text;
 }
 
 ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {
@@ -33,6 +34,13 @@ ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size
     at += given;
     return static_cast<std::ptrdiff_t>(given);
   });
+}
+
+std::vector<std::size_t> RandomCuts(std::size_t size,
+                                    const std::function<std::size_t()>& pieceLength) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = pieceLength(); at < size; at += pieceLength()) cuts.push_back(at);
+  return cuts;
 }
 
 bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/description_reader.h"
 
-// The file's bytes joined and normalised into one line, by the stages
-// themselves on the file as one piece.
+// The file's bytes joined and normalised into one line, as the one pass over
+// the file as one piece leaves its words: each slot's bytes, then a space.
+// Only for files the reader accepts, whose words fit and are kept whole.
 std::string NormalisedText(std::string_view fileBytes);
 
 // Reads the file into WordTable through the reader's own loop, from a source
@@ -18,6 +20,11 @@ std::string NormalisedText(std::string_view fileBytes);
 // end). A piece longer than the room the reader offers is cut there by the
 // reader, as a read(2) would be, and goes on in the next read.
 ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts = {});
+
+// Offsets that cut `size` bytes into pieces for ReadInPieces, each piece as
+// long as `pieceLength` draws (at least 1); the last piece runs to the end.
+std::vector<std::size_t> RandomCuts(std::size_t size,
+                                    const std::function<std::size_t()>& pieceLength);
 
 // ReadInPieces for a file the reader accepts: false when it has more than 50 words.
 bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts = {});
