@@ -5,8 +5,6 @@
 #include "decipher/key_table.h"
 #include "input/word_table.h"
 
-bool cribFound = false;
-
 namespace {
 
 constexpr bool InWord(int position, const CribRule& rule) {
@@ -56,16 +54,19 @@ void Assign(const CribRule& rule, std::string_view word) {
   }
 }
 
-void ApplyRule(const CribRule& rule) {
-  cribFound = false;
+// Every slot that fits records its letters, each in turn, so a later slot's
+// key tests see what an earlier one recorded. True when at least one fitted.
+bool ApplyRule(const CribRule& rule) {
+  bool found = false;
   for (int slot = 1; slot <= WordSlotCount; ++slot) {
     const WordEntry& entry = WordTable.Slot(slot);
     if (entry.wordLength != static_cast<std::uint64_t>(rule.cribLength)) continue;
     const std::string_view word = entry.Kept();
     if (!PatternFits(rule, word) || !KeyFits(rule, word)) continue;
     Assign(rule, word);
-    cribFound = true;
+    found = true;
   }
+  return found;
 }
 
 }  // namespace
@@ -73,8 +74,7 @@ void ApplyRule(const CribRule& rule) {
 int SolveCribs() {
   ClearKey();
   for (std::size_t rule = 0; rule < CribRules.size(); ++rule) {
-    ApplyRule(CribRules.at(rule));
-    if (!cribFound) return static_cast<int>(rule) + 1;
+    if (!ApplyRule(CribRules.at(rule))) return static_cast<int>(rule) + 1;
   }
   return 0;
 }

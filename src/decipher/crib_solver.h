@@ -52,9 +52,6 @@ inline constexpr std::array<CribRule, 13> CribRules{{
 }};
 // clang-format on
 
-// True while the rule being applied has matched at least one word slot.
-extern bool cribFound;
-
 // Clears the key and applies the rules in order to WordTable. Returns the
 // number of the first rule that matched no slot, or 0 when all of them did.
 int SolveCribs();

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "decipher/crib_solver.h"
+#include "decipher/direction_finder.h"
 
 #include "pipeline.h"
 #include "program_run.h"
+#include "reference_rules.h"
+#include "reference_text.h"
 #include "room_text.h"
+#include "word_limits.h"
 
 namespace {
 
@@ -75,6 +83,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Description{"Right", Opening + "A jarat jobbra fele vezet. Ki? le!", "jobbra"},
                     Description{"Nowhere", Opening + "A jarat fele vezet.", "nincs"}),
     [](const testing::TestParamInfo<Description>& info) { return std::string(info.param.name); });
+
+// The room's words, some left out, repeated or with a letter changed, and a
+// few direction words, in any order: descriptions that stop at every rule,
+// and that pass them all with every direction.
+std::string RandomRoom(std::mt19937& random) {
+  std::vector<std::string> words;
+  for (std::string word : ReferenceWords(RoomText)) {
+    if (word.empty() || random() % 8 == 0) continue;
+    if (random() % 8 == 0) word[random() % word.size()] = "aelnt."[random() % 6];
+    words.push_back(word);
+    if (random() % 16 == 0) words.push_back(word);
+  }
+  for (std::size_t extra = random() % 10; extra > 0; --extra) {
+    words.emplace_back(DirectionRules.at(random() % DirectionRules.size()).directionWord);
+  }
+  std::shuffle(words.begin(), words.end(), random);
+  std::string text;
+  for (const std::string& word : words) text += word + " ";
+  return text;
+}
+
+// The solver and the finder, with their slots and key entries, give what the
+// rules applied to the whole words with a key of plain maps give.
+TEST(RandomRooms, GiveWhatTheRulesGive) {
+  std::mt19937 random(31);
+  std::vector<int> stops(CribRules.size() + 1);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string cipher = Encipher(RandomRoom(random), random);
+    const std::optional<std::vector<std::string>> words = WordsThatFit(cipher);
+    ASSERT_TRUE(words.has_value());
+    ASSERT_TRUE(PassInPieces(cipher));
+    const ReferenceSolution expected = ReferenceCribs(*words);
+    ASSERT_EQ(SolveCribs(), expected.failingRule) << cipher;
+    ++stops.at(static_cast<std::size_t>(expected.failingRule));
+    if (expected.failingRule != 0) continue;
+    FindDirection();
+    ASSERT_EQ(Direction, ReferenceDirection(*words, expected.key)) << cipher;
+  }
+  // Every rule stops some descriptions, and some pass them all.
+  for (std::size_t rule = 0; rule < stops.size(); ++rule) EXPECT_GT(stops[rule], 0) << rule;
+}
 
 TEST(Examples, TheEncipheredExampleGivesKelet) {
   EXPECT_EQ(Decipher(ReadExample("enciphered.txt")), "kelet");
