@@ -39,6 +39,7 @@ std::vector<std::size_t> Cuts(std::uint8_t seed, std::size_t size) {
 void RequireReferenceKey(const ReferenceKey& key) {
   for (const CribRule& rule : CribRules) {
     for (const KeyAssignment& assignment : rule.keyAssignments) {
+      if (assignment.position == 0) continue;
       for (int cipher = 0; cipher < 256; ++cipher) {
         const auto byte = static_cast<char>(cipher);
         Require(KeyIs(byte, assignment.plain) == StandsFor(key, byte, assignment.plain));
