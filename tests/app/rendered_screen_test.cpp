@@ -2,6 +2,7 @@
 // bytes, and the name that is then opened: they must be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialogue.h"
@@ -39,6 +40,10 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [](const std::string& row) { return row.starts_with(PromptRow); }),
+            1)
+      << "the prompt was drawn twice: " << testing::PrintToString(rows);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
 
@@ -64,7 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EraseKeyOfTheUsersOwn", "C", "stty erase ^X &&", "room.txtz\x18\r", "room.txt",
                  "room.txt"},
         EditCase{"DisabledKillKeyDoesNothing", "C", "stty kill undef &&", "ab\x15.txt\r", "ab.txt",
-                 "ab.txt"}),
+                 "ab.txt"},
+        // U+0378 is unassigned: the C library knows no width for it, and tmux
+        // shows it in none, so backspaces would take the m with it.
+        EditCase{"UnknownWidthThenErase", "C.UTF-8", "", "room\xcd\xb8\x7f.txt\r", "room.txt",
+                 "room.txt"},
+        // A window that tells no width is taken as 80 columns: erasing a Tab
+        // on the second row draws the line again from the prompt's row, not
+        // from the row below it.
+        EditCase{"NoReportedWidthThenEraseOnTheSecondRow", "C", "stty cols 0 &&",
+                 std::string(31, 'x') + "\t\x7f.txt\r", std::string(31, 'x') + ".txt",
+                 std::string(30, 'x') + "\nx.txt"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+// At 80 columns a Tab at column 79 takes no room; at 100 it takes one. The
+// line is drawn again for the new width, and the erases work from there.
+TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
+  const std::string kept(29, 'a');
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
+  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C '" KAMRA_BINARY "'");
+  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  screen.Type(kept + "\tb");
+  ASSERT_TRUE(screen.WaitForRow(Typed + kept)) << testing::PrintToString(screen.Rows());
+  screen.Resize(100);
+  ASSERT_TRUE(screen.WaitForRow(Typed + kept, 2)) << testing::PrintToString(screen.Rows());
+  screen.Type("\x7f\x7f.txt\r");
+  ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
+  const std::vector<std::string> rows = screen.Rows();
+  EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + kept + ".txt");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
+}
 
 }  // namespace

@@ -177,14 +177,6 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
       << testing::PrintToString(run.output.substr(continued));
 }
 
-bool WaitForState(pid_t pid, char state) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (ProcessState(pid) == state) return true;
-    usleep(5000);
-  }
-  return false;
-}
-
 // Stopped, then continued in the background: its read stops it again, and by
 // then the terminal holds another job's mode, which must stay as it is.
 // Brought back with fg, it draws its line again.

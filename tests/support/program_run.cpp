@@ -84,15 +84,24 @@ char ProcessState(pid_t pid) {
   return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
 }
 
+bool WaitForState(pid_t pid, char state) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (ProcessState(pid) == state) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
 void TerminalRun::Start(const RunSetUp& setUp) {
   struct winsize size {
     24, 80, 0, 0
   };
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-  if (!setUp.controlCharacters.empty()) {
+  if (!setUp.controlCharacters.empty() || setUp.changeMode != nullptr) {
     struct termios mode {};
     tcgetattr(slave, &mode);
     for (const auto& [index, character] : setUp.controlCharacters) mode.c_cc[index] = character;
+    if (setUp.changeMode != nullptr) setUp.changeMode(mode);
     tcsetattr(slave, TCSANOW, &mode);
   }
   tcgetattr(slave, &modeBefore);
@@ -110,13 +119,20 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
-    if (setUp.continueOnRestore) {
-      setenv("LD_PRELOAD", KAMRA_CONTINUE_ON_RESTORE, 1);
+    const char* preload = setUp.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : setUp.preload;
+    if (preload != nullptr) {
+      setenv("LD_PRELOAD", preload, 1);
       // The preloaded library comes before the sanitizers' runtime.
       const char* options = std::getenv("ASAN_OPTIONS");
       setenv("ASAN_OPTIONS",
              (std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0").c_str(),
              1);
+    }
+    if (!setUp.blockedSignals.empty()) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      for (const int signalNumber : setUp.blockedSignals) sigaddset(&blocked, signalNumber);
+      sigprocmask(SIG_BLOCK, &blocked, nullptr);
     }
     if (setUp.startOnGo) {
       char byte = 0;

@@ -26,6 +26,12 @@ struct RunSetUp {
   bool startOnGo = false;          // the program starts only at Go(): keys typed before wait
   bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
   bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
+  // A library preloaded into the program, ahead of the sanitizers' runtime.
+  const char* preload = nullptr;
+  // Changes the terminal's mode before the start, as the user's stty would.
+  void (*changeMode)(struct termios&) = nullptr;
+  // Blocked when the program starts, as a careless launcher leaves them.
+  std::vector<int> blockedSignals{};
   std::vector<std::string> arguments{};
   std::vector<std::pair<std::string, std::string>> environment{};
   // Control characters set in the terminal's mode before the start, as `stty kill ^X` would.
@@ -85,6 +91,8 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInp
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
+// Waits, without sleeping blindly for long, until the process is in `state`.
+bool WaitForState(pid_t pid, char state);
 
 // No line mode and no echo: the program's single-key mode.
 bool InSingleKeyMode(const struct termios& mode);

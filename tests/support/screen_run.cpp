@@ -61,6 +61,10 @@ ScreenRun::~ScreenRun() {
   }
 }
 
+void ScreenRun::Resize(int columns) const {
+  Tmux(server, {"resize-window", "-x", std::to_string(columns)});
+}
+
 void ScreenRun::Type(std::string_view bytes) const {
   std::vector<std::string> keys{"send-keys", "-H"};
   for (const char byte : bytes) {
@@ -81,11 +85,11 @@ std::vector<std::string> ScreenRun::Rows() const {
   return rows;
 }
 
-bool ScreenRun::WaitForRow(std::string_view start) const {
+bool ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
   for (int tries = 0; tries < 500; ++tries) {
-    for (const std::string& row : Rows()) {
-      if (row.rfind(start, 0) == 0) return true;
-    }
+    std::size_t found = 0;
+    for (const std::string& row : Rows()) found += row.starts_with(start) ? 1 : 0;
+    if (found >= count) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
@@ -96,8 +100,11 @@ std::string RowsBetween(const std::vector<std::string>& rows, std::string_view f
   std::string joined;
   bool inside = false;
   for (const std::string& row : rows) {
-    if (row.rfind(first, 0) == 0) inside = true;
-    if (inside && row.rfind(next, 0) == 0) break;
+    if (row.starts_with(first)) {
+      inside = true;
+      joined.clear();
+    }
+    if (inside && row.starts_with(next)) break;
     if (inside) joined += (joined.empty() ? "" : "\n") + row;
   }
   return joined;

@@ -17,13 +17,15 @@ struct ScreenRun {
 
   // Sends the bytes as keys, exactly as they are.
   void Type(std::string_view bytes) const;
+  // Makes the window `columns` wide, as a user dragging its edge would.
+  void Resize(int columns) const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
-  // Waits until a row begins with `start`.
-  [[nodiscard]] bool WaitForRow(std::string_view start) const;
+  // Waits until `count` rows begin with `start`.
+  [[nodiscard]] bool WaitForRow(std::string_view start, std::size_t count = 1) const;
 };
 
-// The rows from the one that begins with `first` up to the one before the
-// row that begins with `next`, joined by line feeds.
+// The rows from the last one that begins with `first` up to the one before
+// the row that begins with `next`, joined by line feeds: the line as last drawn.
 std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,
                         std::string_view next);

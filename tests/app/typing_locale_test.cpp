@@ -1,0 +1,148 @@
+// The name typed under the locales people really have: the C locale over ssh,
+// no locale at all, a locale that is not installed, and real code pages. What
+// is opened is what the screen shows, a whole character at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compiled_locale.h"
+#include "dialogue.h"
+#include "program_run.h"
+
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// No locale variable at all, as under cron or `env -i`.
+const Environment NoLocale = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}};
+
+struct CodePage {
+  const char* source;  // empty: none is compiled
+  const char* charmap;
+};
+
+struct LocaleCase {
+  const char* name;
+  Environment environment;
+  CodePage codePage;  // compiled into LOCPATH and named by LC_ALL
+  std::string fileName;
+  std::string typed;  // {file} stands for the file's path
+  // What the screen shows of it; empty where an erase draws the line again,
+  // and then the last drawing must show the name.
+  std::string echoed;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TypingLocale : public testing::TestWithParam<LocaleCase> {
+ protected:
+  void TearDown() override {
+    if (!locales.empty()) std::filesystem::remove_all(locales);
+  }
+  std::string locales;
+};
+
+TEST_P(TypingLocale, OpensTheNameShown) {
+  const LocaleCase& c = GetParam();
+  Environment environment = c.environment;
+  if (*c.codePage.source != '\0') {
+    const std::optional<std::string> compiled =
+        CompileLocale(c.codePage.source, c.codePage.charmap);
+    if (!compiled)
+      GTEST_SKIP() << "localedef or the character map " << c.codePage.charmap << " is missing";
+    locales = *compiled;
+    environment.emplace_back("LOCPATH", locales);
+    environment.emplace_back("LC_ALL", std::string(c.codePage.source) + "." + c.codePage.charmap);
+  }
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
+  TerminalRun run;
+  run.Start({.environment = environment});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(ReplaceAll(c.typed, "{file}", file.path) + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  const std::string end = file.path + "\r\n" + Verdict("kelet") + Pause;
+  if (c.echoed.empty()) {
+    EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + end))
+        << testing::PrintToString(run.output);
+  } else {
+    EXPECT_EQ(run.output, TerminalBanner() + ReplaceAll(c.echoed, "{file}", file.path) + "\r\n" +
+                              Verdict("kelet") + Pause);
+  }
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+const std::string Dagger = "t\xc5\x91r.txt";                     // tőr.txt in UTF-8
+const std::string AccentedCapitalErased = "\xc3\x81\x7f{file}";  // Á, then Backspace
+const std::string AccentedCapitalShown = "\xc3\x81\b \b{file}";
+constexpr CodePage NoCodePage{"", ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TypingLocale,
+    testing::Values(
+        // The C and POSIX locales, and none at all, mean UTF-8 in practice.
+        LocaleCase{"CLocale",
+                   {{"LC_ALL", "C"}},
+                   NoCodePage,
+                   Dagger,
+                   AccentedCapitalErased,
+                   AccentedCapitalShown},
+        LocaleCase{"PosixLocale",
+                   {{"LC_ALL", "POSIX"}},
+                   NoCodePage,
+                   Dagger,
+                   AccentedCapitalErased,
+                   AccentedCapitalShown},
+        LocaleCase{"NoLocaleVariable", NoLocale, NoCodePage, Dagger, AccentedCapitalErased,
+                   AccentedCapitalShown},
+        LocaleCase{"Utf8LocaleNotInstalled",
+                   {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "xx_XX.UTF-8"}},
+                   NoCodePage,
+                   Dagger,
+                   AccentedCapitalErased,
+                   AccentedCapitalShown},
+        // What macOS sends over ssh.
+        LocaleCase{"BareUtf8Ctype",
+                   {{"LC_ALL", ""}, {"LC_CTYPE", "UTF-8"}, {"LANG", ""}},
+                   NoCodePage,
+                   Dagger,
+                   AccentedCapitalErased,
+                   AccentedCapitalShown},
+        // Not even C.UTF-8 can be loaded: UTF-8 is decoded all the same, a
+        // four-byte character included, and erased by drawing the line again
+        // since no width is known.
+        LocaleCase{"NoUtf8LocaleAnywhere",
+                   {{"LC_ALL", "C"}, {"LOCPATH", "/nonexistent"}},
+                   NoCodePage,
+                   Dagger,
+                   "{file}\xf0\x9f\x98\x80\x7f",
+                   ""},
+        // Letters where ISO-8859 has its C1 controls.
+        LocaleCase{"Cp1251LettersInTheC1Range",
+                   {},
+                   {"ru_RU", "CP1251"},
+                   "\x8a\x9a.txt",
+                   "{file}",
+                   "{file}"},
+        // One Backspace takes the whole two-byte character, which is two columns wide.
+        LocaleCase{"GbkTwoByteCharacterErased",
+                   {},
+                   {"zh_CN", "GBK"},
+                   "room.txt",
+                   "\xd6\xd0\x7f{file}",
+                   "\xd6\xd0\r\x1b[J" + std::string(Prompt) + "{file}"},
+        // ő is 0xF5 in ISO-8859-2, and 0x9B is still CSI.
+        LocaleCase{"Iso88592LettersKeptAndC1Dropped",
+                   {},
+                   {"hu_HU", "ISO-8859-2"},
+                   "t\xf5r.txt",
+                   "\xc1\x7f\x9b{file}",
+                   "\xc1\b \b{file}"}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
