@@ -363,25 +363,12 @@ void DecideConventions(bool outputIsTerminal) {
   console.colour = console.controlSequences && !SetAndNotEmpty("NO_COLOR");
 }
 
-// No line buffering, no echo, no CR translation, no signal keys, no output
-// translation; and none of the keys the line mode itself takes (IEXTEN: ^V,
-// ^O), no break that raises a signal, and no marks of parity errors, which
-// would put bytes no one typed among the keys. The line's framing (size,
-// parity, stripping, input parity checks) stays as the user set it, or a 7E1
-// serial line would read garbage. So does XON/XOFF flow control: no key the
-// program reads is ^S or ^Q, and a slow link may need it. The signal keys
-// stay on when no key is read from this terminal at all. False when the
-// terminal's mode cannot be read, and so cannot be put back either.
+// The signal keys stay on when no key is read from this terminal at all.
+// False when the terminal's mode cannot be read, and so cannot be put back
+// either.
 bool PrepareSingleKeyModes() {
   if (tcgetattr(STDOUT_FILENO, &console.userMode) != 0) return false;
-  console.quietKeys = console.userMode;
-  console.quietKeys.c_iflag &=
-      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
-  console.quietKeys.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  console.quietKeys.c_lflag &=
-      ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
-  console.quietKeys.c_cc[VMIN] = 1;
-  console.quietKeys.c_cc[VTIME] = 0;
+  console.quietKeys = SingleKeyModeOf(console.userMode);
   console.signalKeys = console.quietKeys;
   console.signalKeys.c_lflag |= ISIG;
   console.signalKeysOn = console.terminalCase == TerminalCase::OutputOnly ? 1 : 0;
@@ -399,6 +386,23 @@ std::size_t BytesWaiting(int fd) {
 }
 
 }  // namespace
+
+// No line buffering, no echo, no CR translation, no signal keys, no output
+// translation; and none of the keys the line mode itself takes (IEXTEN: ^V,
+// ^O), no break that raises a signal, and no marks of parity errors, which
+// would put bytes no one typed among the keys. The line's framing (size,
+// parity, stripping, input parity checks) stays as the user set it, or a 7E1
+// serial line would read garbage. So does XON/XOFF flow control: no key the
+// program reads is ^S or ^Q, and a slow link may need it.
+struct termios SingleKeyModeOf(const struct termios& user) {
+  struct termios mode = user;
+  mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
 
 void StartConsole() {
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;

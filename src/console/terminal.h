@@ -14,6 +14,11 @@
 // switches an output terminal to single-key mode.
 void StartConsole();
 
+// The single-key mode made from the user's mode: keys one at a time, as
+// they come, neither echoed nor translated nor raising signals, and output
+// untranslated; the line's framing and flow control stay the user's.
+struct termios SingleKeyModeOf(const struct termios& user);
+
 // The last restore: puts back the mode the terminal had at start, after
 // which nothing takes single-key mode again; signals still end the program.
 // From the background it replaces only a mode of this program's own. Safe to

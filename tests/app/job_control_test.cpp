@@ -78,9 +78,16 @@ class ShellJob : public testing::Test {
   pid_t program = -1;
 };
 
+// A library preloaded into the program, ahead of the sanitizers' runtime.
+std::string Preloading(const char* library) {
+  return std::string("env LD_PRELOAD=") + library +
+         " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + KAMRA_BINARY;
+}
+
 struct StopCase {
   const char* name;
   int stopSignal;
+  std::string command = KAMRA_BINARY;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -90,7 +97,7 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class StoppedTwice : public ShellJob, public testing::WithParamInterface<StopCase> {};
 
 TEST_P(StoppedTwice, LeavesTheShellsModeEachTime) {
-  ASSERT_NO_FATAL_FAILURE(StartProgram(KAMRA_BINARY));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(GetParam().command));
   for (int stop = 1; stop <= 2; ++stop) {
     ASSERT_NO_FATAL_FAILURE(Stop(GetParam().stopSignal));
     EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stop " << stop << " in single-key mode";
@@ -99,12 +106,17 @@ TEST_P(StoppedTwice, LeavesTheShellsModeEachTime) {
   ExpectAWorkingRun();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedTwice,
-                         testing::Values(StopCase{"Tstp", SIGTSTP}, StopCase{"Ttin", SIGTTIN},
-                                         StopCase{"Ttou", SIGTTOU}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StoppedTwice,
+    testing::Values(StopCase{"Tstp", SIGTSTP}, StopCase{"Ttin", SIGTTIN}, StopCase{"Ttou", SIGTTOU},
+                    // No other handler runs inside the stop's own, not
+                    // even a continue right after its restore.
+                    StopCase{"TstpWithAContinueOnItsRestore", SIGTSTP,
+                             Preloading(KAMRA_CONTINUE_ON_RESTORE)},
+                    // A launcher left them blocked: they stop it all the same.
+                    StopCase{"TstpBlockedAtStart", SIGTSTP,
+                             "env --block-signal=TSTP,TTIN,TTOU,CONT " KAMRA_BINARY}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 struct ContinueCase {
   const char* name;
@@ -134,5 +146,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ContinueCase{"Plain", KAMRA_BINARY},
                     ContinueCase{"ContinueIgnored", "env --ignore-signal=CONT " KAMRA_BINARY}),
     [](const testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.name); });
+
+struct BackgroundCase {
+  const char* name;
+  std::string command;
+  bool stoppedByItself;  // the program stops itself right before its first key wait
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ContinuedInTheBackground : public ShellJob,
+                                 public testing::WithParamInterface<BackgroundCase> {};
+
+// A job continued with `bg` reads at once, so the terminal stops it until
+// `fg` (the shell shows "Stopped (tty input)") instead of leaving it asleep,
+// Running, in the background.
+TEST_P(ContinuedInTheBackground, StopsForInputUntilFg) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram(GetParam().command));
+  if (!GetParam().stoppedByItself) {
+    ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
+  } else {
+    ASSERT_TRUE(WaitForState(program, 'T')) << "the preloaded stop did not come";
+  }
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, run.output.find(Prompt)))
+      << testing::PrintToString(run.output);
+  const std::size_t before = run.output.size();
+  run.Type("bg\n");
+  // The shell sends the continue before its next prompt.
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(WaitForState(program, 'T'))
+      << "waiting in the background, state " << ProcessState(program);
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  ExpectAWorkingRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ContinuedInTheBackground,
+    testing::Values(BackgroundCase{"AtThePrompt", KAMRA_BINARY, false},
+                    // The stop and the `bg` land right before the wait looks at the foreground.
+                    BackgroundCase{"RightBeforeTheKeyWait", Preloading(KAMRA_STOP_BEFORE_KEY_WAIT),
+                                   true},
+                    // Held back, SIGTTIN would turn the read into an error that ends the run.
+                    BackgroundCase{"WithInputStopsBlockedAtStart",
+                                   "env --block-signal=TTIN,CONT " KAMRA_BINARY, false}),
+    [](const testing::TestParamInfo<BackgroundCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

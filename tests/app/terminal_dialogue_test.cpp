@@ -328,6 +328,21 @@ TEST(TypeAhead, EnterTypedBeforeTheStartEndsThePause) {
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
+// Only what was typed before the switch is taken for the line mode's Enter:
+// the first LF typed after it is a key like any other, which the pause ignores.
+TEST(TypeAhead, ALineFeedTypedAfterTheSwitchDoesNotEndThePause) {
+  TerminalRun run;
+  run.Start({.startOnGo = true});
+  run.Type(ExamplePath("room.txt") + "\r");
+  run.Go();
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  run.Type("\n");
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_FALSE(run.WaitExit(0ms)) << "a line feed typed in single-key mode ended the pause";
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
 // Most terminals do not take BS back over the right margin, so erasing the
 // first character of a wrapped row goes up a row and draws the line again.
 TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {

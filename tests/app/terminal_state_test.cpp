@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogue.h"
@@ -177,19 +182,31 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
       << testing::PrintToString(run.output.substr(continued));
 }
 
+struct OtherJobCase {
+  const char* name;
+  // The mode the other job sets, from the shell's and from the program's own.
+  struct termios (*mode)(const struct termios& shell, const struct termios& program);
+};
+
+void PrintTo(const OtherJobCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OtherJobsMode : public UnderAShell, public testing::WithParamInterface<OtherJobCase> {};
+
 // Stopped, then continued in the background: its read stops it again, and by
-// then the terminal holds another job's mode, which must stay as it is.
-// Brought back with fg, it draws its line again.
-TEST_F(UnderAShell, AReadFromTheBackgroundLeavesTheOtherJobsMode) {
+// then the terminal holds another job's mode, which must stay as it is, even
+// where it differs from the program's own in one flag only. Brought back with
+// fg, it draws its line again.
+TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   run.Type("roo");
   ASSERT_TRUE(run.WaitFor("roo"));
   ASSERT_TRUE(run.WaitingForKeys());
+  const struct termios programMode = run.ModeNow();
   const std::size_t before = run.output.size();
   kill(program, SIGSTOP);
   ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
-  struct termios otherJob = shellMode;
-  otherJob.c_lflag &= ~static_cast<tcflag_t>(ECHOK);
-  otherJob.c_cc[VKILL] = 0x18;
+  const struct termios otherJob = GetParam().mode(shellMode, programMode);
   tcsetattr(run.slave, TCSANOW, &otherJob);
   run.Type("bg\n");
   ASSERT_TRUE(WaitForState(program, 'T')) << "not stopped by its read from the background";
@@ -205,6 +222,23 @@ TEST_F(UnderAShell, AReadFromTheBackgroundLeavesTheOtherJobsMode) {
   run.Type("\r");
   ExpectShellBackInItsMode(paused);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OtherJobsMode,
+    testing::Values(OtherJobCase{"TheShellsWithAnotherKillKey",
+                                 [](const struct termios& shell, const struct termios&) {
+                                   struct termios mode = shell;
+                                   mode.c_lflag &= ~static_cast<tcflag_t>(ECHOK);
+                                   mode.c_cc[VKILL] = 0x18;
+                                   return mode;
+                                 }},
+                    OtherJobCase{"TheProgramsWithEcho",
+                                 [](const struct termios&, const struct termios& program) {
+                                   struct termios mode = program;
+                                   mode.c_lflag |= ECHO;
+                                   return mode;
+                                 }}),
+    [](const testing::TestParamInfo<OtherJobCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UnderAShell, ANameTypedAfterAStopIsEchoedOnce) {
   StopAndContinue(SIGTTIN);
@@ -285,5 +319,91 @@ INSTANTIATE_TEST_SUITE_P(Signals, ContinueRightAfterTheRestoreOfADeadlySignal,
                          [](const testing::TestParamInfo<int>& info) {
                            return SignalName(info.param);
                          });
+
+void StripAndCheckParity(struct termios& mode) {
+  mode.c_iflag |= ISTRIP | INPCK;
+}
+
+// A 7E1 serial line's framing stays as it was, which a pseudo-terminal shows
+// of it: its driver forces eight bits without parity, but keeps the
+// stripping and the input parity checks.
+TEST(SingleKeyMode, KeepsTheLinesFraming) {
+  TerminalRun run;
+  run.Start({.changeMode = StripAndCheckParity});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  ASSERT_TRUE(WaitForSingleKeyMode(run, true));
+  const struct termios during = run.ModeNow();
+  EXPECT_EQ(during.c_iflag & (ISTRIP | INPCK), ISTRIP | INPCK) << "stripping or parity check off";
+  EXPECT_EQ(during.c_cflag, run.modeBefore.c_cflag);
+  run.Type(ExamplePath("room.txt") + "\r\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+}
+
+// Whether the program sleeps in a write(2).
+bool SleepsInAWrite(pid_t pid) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (syscall >> number && number == SYS_write && ProcessState(pid) == 'S') return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+// The output is refused, and the line that says so goes to a terminal held
+// by XOFF: that write blocks, and the signals that end a program must still
+// end it there.
+TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
+  TerminalRun run;
+  run.Start({.outputFile = "/dev/full", .startOnGo = true});
+  ASSERT_EQ(tcflow(run.slave, TCOOFF), 0);
+  run.Go();
+  ASSERT_TRUE(SleepsInAWrite(run.pid)) << "the error line was not held";
+  kill(run.pid, SIGTERM);
+  const std::optional<int> status = run.WaitExit(2s);
+  tcflow(run.slave, TCOON);
+  EXPECT_TRUE(KilledBy(status, SIGTERM)) << "SIGTERM did not end it";
+}
+
+// The sanitizers' leak check runs at the exit, after the last restore; a
+// hang-up or a stream of continues must not leave the process there, spinning
+// with the signals that would end it held back. Without the sanitizers this
+// checks the plain exit.
+class ExitWithLeakCheck : public testing::Test {
+ protected:
+  void SetUp() override {
+    run.Start({.environment = {{"ASAN_OPTIONS", "detect_leaks=1"}}});
+    ASSERT_TRUE(run.WaitFor(Prompt));
+  }
+  TerminalRun run;
+};
+
+TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
+  run.Type(ExamplePath("room.txt") + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  std::atomic<bool> done = false;
+  std::thread stream([&] {
+    while (!done) kill(run.pid, SIGCONT);
+  });
+  run.Type("\r");
+  std::optional<int> status = run.WaitExit(5s);
+  if (!status) {
+    kill(run.pid, SIGTERM);
+    status = run.WaitExit(1s);
+  }
+  done = true;
+  stream.join();
+  ASSERT_TRUE(status) << "neither the exit nor SIGTERM ended it";
+  EXPECT_TRUE(ExitedWith(status, 0) || KilledBy(status, SIGTERM));
+}
+
+TEST_F(ExitWithLeakCheck, EndsWhenTheTerminalHangsUp) {
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.HangUp();
+  const std::optional<int> status = run.WaitExit(5s);
+  ASSERT_TRUE(status) << "still running after the hang-up";
+  EXPECT_TRUE(KilledBy(status, SIGHUP) || ExitedWith(status, 0));
+}
 
 }  // namespace

@@ -115,6 +115,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     login_tty(dup(slave));
     if (setUp.outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
     if (setUp.outputToDevTty) dup2(open("/dev/tty", O_WRONLY), STDOUT_FILENO);
+    if (setUp.outputFile != nullptr) dup2(open(setUp.outputFile, O_WRONLY), STDOUT_FILENO);
     if (setUp.endlessInput) InputFromYes();
     if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);

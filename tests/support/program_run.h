@@ -19,11 +19,12 @@ inline constexpr auto PatientWait = 10s;
 // How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
 // NO_COLOR unless `environment` says otherwise.
 struct RunSetUp {
-  bool outputToPipe = false;       // standard output to a pipe; only input is the terminal
-  bool outputToDevTty = false;     // standard output opened anew from /dev/tty
-  bool endlessInput = false;       // standard input is `yes` through a pipe
-  bool ignoreHangUp = false;       // started with SIGHUP ignored, as under nohup
-  bool startOnGo = false;          // the program starts only at Go(): keys typed before wait
+  bool outputToPipe = false;         // standard output to a pipe; only input is the terminal
+  bool outputToDevTty = false;       // standard output opened anew from /dev/tty
+  const char* outputFile = nullptr;  // standard output opened from this path, such as /dev/full
+  bool endlessInput = false;         // standard input is `yes` through a pipe
+  bool ignoreHangUp = false;         // started with SIGHUP ignored, as under nohup
+  bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
   bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
   bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
   // A library preloaded into the program, ahead of the sanitizers' runtime.
