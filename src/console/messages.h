@@ -1,4 +1,6 @@
-// The message forms, the pause, and the ways out of the program.
+// The message forms, the pause, and the end of a run that the program
+// chooses itself. The other ways out are refused output (output.h), a deadly
+// signal and std::terminate (terminal.cpp).
 #pragma once
 
 #include <string_view>

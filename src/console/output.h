@@ -1,5 +1,6 @@
 // All output goes through one buffer that reaches standard output before every
-// read of input and before every exit.
+// read of input and before every exit the program chooses itself. A death by a
+// signal or through std::terminate writes nothing more: no flush is safe there.
 #pragma once
 
 #include <string_view>
