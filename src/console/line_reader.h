@@ -25,7 +25,12 @@ struct ScreenLine {
   // which may have left anything on the screen.
   bool drawnAgainAfterStop;
   // Drawn again on a fresh line when the window's width changes, since its
-  // rows are no longer where they were laid out.
+  // rows are no longer where they were laid out. A terminal that re-wraps
+  // its lines to the new width (tmux, GNU screen, VTE) has moved the old
+  // rows, and one that does not (xterm, the Linux console) has left them as
+  // they were: no count of rows up is right for both. So the old copy stays
+  // where it is, and every later erase counts from the new one, laid out at
+  // the width it was drawn at.
   bool drawnAgainAfterResize;
 };
 
