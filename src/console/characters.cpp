@@ -24,8 +24,9 @@ locale_t LoadTypingLocale() {
   if (name != "C" && name != "POSIX") {
     if (const locale_t named = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr)) return named;
   }
-  // Empty where not even this is installed: then UTF-8 is decoded by hand
-  // and no width beyond ASCII is known.
+  // Built into the C library since glibc 2.35. Where even this is missing,
+  // every byte is a character of its own, and one above ASCII has no known
+  // width, so an erase of it draws the line again.
   return newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
 }
 
@@ -34,45 +35,7 @@ locale_t TypingLocale() {
   return typing;
 }
 
-// Where no UTF-8 locale can be loaded at all, the shortest forms of UTF-8
-// are decoded here, as the C library would.
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The code point of a complete sequence, or nothing for a form UTF-8 does not
-// allow: an overlong one, a surrogate, one past U+10FFFF.
-std::optional<wchar_t> Utf8CodePoint(std::string_view bytes) {
-  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  char32_t point = static_cast<std::uint8_t>(bytes.front()) & (0xFFU >> (bytes.size() + 1));
-  if (bytes.size() == 1) point = static_cast<std::uint8_t>(bytes.front());
-  for (const char byte : bytes.substr(1)) {
-    if ((static_cast<std::uint8_t>(byte) & 0xC0U) != 0x80U) return std::nullopt;
-    point = (point << 6U) | (static_cast<std::uint8_t>(byte) & 0x3FU);
-  }
-  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-  if (point < Smallest[bytes.size()] || point > 0x10FFFF || surrogate) return std::nullopt;
-  return static_cast<wchar_t>(point);
-}
-
 enum class Step : std::uint8_t { More, Done, Invalid };
-
-Step DecodeByHand(PartialCharacter& partial, wchar_t& character) {
-  const std::size_t length = Utf8Length(static_cast<std::uint8_t>(partial.bytes.front()));
-  if (length == 0) return Step::Invalid;
-  if (partial.bytes.size() < length) {
-    const auto last = static_cast<std::uint8_t>(partial.bytes.back());
-    return partial.bytes.size() == 1 || (last & 0xC0U) == 0x80U ? Step::More : Step::Invalid;
-  }
-  const std::optional<wchar_t> point = Utf8CodePoint(partial.bytes);
-  if (!point) return Step::Invalid;
-  character = *point;
-  return Step::Done;
-}
 
 Step DecodeByLocale(locale_t typing, PartialCharacter& partial, wchar_t& character) {
   const locale_t previous = uselocale(typing);
@@ -108,8 +71,12 @@ std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8
   const bool continuing = !partial.bytes.empty();
   partial.bytes.push_back(static_cast<char>(byte));
   wchar_t character = 0;
-  const Step step = typing != nullptr ? DecodeByLocale(typing, partial, character)
-                                      : DecodeByHand(partial, character);
+  Step step = Step::Done;
+  if (typing != nullptr) {
+    step = DecodeByLocale(typing, partial, character);
+  } else {
+    character = byte;
+  }
   if (step == Step::More) return std::nullopt;
   std::string bytes = std::move(partial.bytes);
   ForgetPartial(partial);

@@ -113,11 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Dagger,
                    AccentedCapitalErased,
                    AccentedCapitalShown},
-        // Not even C.UTF-8 can be loaded: UTF-8 is decoded all the same, a
-        // four-byte character included, and erased by drawing the line again
-        // since no width is known.
-        LocaleCase{"NoUtf8LocaleAnywhere",
-                   {{"LC_ALL", "C"}, {"LOCPATH", "/nonexistent"}},
+        // A four-byte character is one character too, and an emoji two
+        // columns wide, so its erase draws the line again.
+        LocaleCase{"FourByteCharacterUnderTheCLocale",
+                   {{"LC_ALL", "C"}},
                    NoCodePage,
                    Dagger,
                    "{file}\xf0\x9f\x98\x80\x7f",
