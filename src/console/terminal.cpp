@@ -34,13 +34,11 @@
 //   background reads at once, so the terminal stops it until `fg`.
 // - a deadly signal: `ending`, the user's mode back, and death by the same
 //   signal, which alone is let through after the restore.
-// - the last restore (every exit the program makes): the output drained while
-//   signals may still end a drain that flow control holds; then, with every
-//   signal blocked for a moment, `ending` and the user's mode back; then the
-//   signals are let through again, so that whatever follows (the error line
-//   of refused output, the exit and the sanitizers' checks) can still be ended
-//   by SIGINT, SIGTERM or SIGHUP. A stop after that stops in the user's mode,
-//   and a continue applies nothing.
+// - the last restore (every exit the program makes): the output drained, then
+//   `ending`, then the user's mode back. No signal is held back, so whatever
+//   follows (the error line of refused output, the exit and the sanitizers'
+//   checks) can still be ended by SIGINT, SIGTERM or SIGHUP. A stop after it
+//   stops in the user's mode, and a continue applies nothing.
 #include "console/terminal.h"
 
 #include <poll.h>
@@ -149,12 +147,6 @@ void SetMode(int when, const struct termios& mode) {
 void ApplySingleKeyMode() {
   console.modeSwitched = 1;
   SetMode(TCSANOW, SingleKeyMode());
-}
-
-void BlockAllSignals(sigset_t* previous) {
-  sigset_t all;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, previous);
 }
 
 // From the program itself: no handler may run between the switch and the flag
@@ -432,17 +424,14 @@ void RestoreTerminal() {
     while (tcdrain(STDOUT_FILENO) != 0 && errno == EINTR) {
     }
   }
-  // One way: once `ending` is set no handler puts single-key mode back, so
-  // the signals are held only while the flag and the mode change. After that
-  // they must come through: what follows may block or spin (an error line to
-  // a terminal held by XOFF, the sanitizers' exit checks, which a SIGCONT can
-  // upset), and a deadly signal is then the only way to end it. TCSANOW keeps
-  // unread keys for whatever runs next.
-  sigset_t previous;
-  BlockAllSignals(&previous);
+  // One way: once `ending` is set no handler puts single-key mode back, and
+  // a handler that runs before the mode is back only restores it too. So no
+  // signal is held back here or after: what follows may block or spin (an
+  // error line to a terminal held by XOFF, the sanitizers' exit checks, which
+  // a SIGCONT can upset), and a deadly signal must still end it. TCSANOW
+  // keeps unread keys for whatever runs next.
   console.ending = 1;
   PutUserModeBack(TCSANOW);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ForgetRedraws() {

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Redraw(1, 2)},
         EraseCase{"ACombiningMark", PromptWidth, "a0", 1, 80, Redraw(0, 0)},
         EraseCase{"ACharacterAfterACombiningMark", PromptWidth, "a0b", 1, 80, Backspaces(1)},
+        // A mark at a pending wrap joins the character before it, on its row.
+        EraseCase{"ACombiningMarkAtAPendingWrap", PromptWidth, Times(30, 'a') + "0b", 1, 80,
+                  Redraw(1, 1)},
         EraseCase{"AnUnknownWidth", PromptWidth, "a?", 1, 80, Redraw(0, 1)},
         EraseCase{"ACharacterAfterAnUnknownWidth", PromptWidth, "?ab", 1, 80, Redraw(0, 1)},
         // A window that tells no width is laid out as 80 columns.
