@@ -1,11 +1,14 @@
 // What the program writes, piece by piece, for the end-to-end tests.
 #pragma once
 
-#include <ostream>
+#include <sys/wait.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "program_run.h"
+#include "row_name.h"
 
 inline std::string ErrorLine(std::string_view message, std::string_view lineEnd = "\r\n") {
   return std::string(Red) + "hiba" + std::string(Gray) + " : " + std::string(message) +
@@ -36,10 +39,6 @@ struct DescriptionCase {
   std::string contents;
   std::string output;
 };
-
-inline void PrintTo(const DescriptionCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 inline bool ExitedWith(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
