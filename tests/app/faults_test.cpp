@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "program_run.h"
 #include "room_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptionCase{"OneSub", "\x1a", Refused},
                     DescriptionCase{"SubAfterTheFirstByte", "\n\x1a\n" + RoomWhoseFirstByteMatters,
                                     Kelet}),
-    [](const testing::TestParamInfo<DescriptionCase>& info) {
-      return std::string(info.param.name);
-    });
+    RowName());
 
 TEST(OddName, APathThroughARegularFileIsRefused) {
   const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "/x\n");
@@ -61,34 +60,61 @@ TEST(OddName, AFifoIsReadWhole) {
   EXPECT_EQ(result.output, PlainBanner() + Kelet);
 }
 
-// Memory does not grow with the file: the program holds one piece of it.
-TEST(OddFile, ALargeFileTakesNoMoreMemoryThanASmallOne) {
+struct LargeFileCase {
+  const char* name;
+  std::string mebibyte;  // written 8 times after the room
+};
+
+// Runs the program on the terminal up to the pause after the file at `path`,
+// where it has read all of it, and gives its peak resident memory since it
+// started. The peak that wait4 reports would not do: it counts the memory of
+// the test that forked the program, which may be more than a growing
+// program ever takes.
+void PeakMemoryInThePause(const std::string& path, long& peakKib) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(path + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitingForKeys());
+  peakKib = PeakMemoryKib(run.pid);
+  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
+  run.Type("\r");
+  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+}
+
+class LargeFile : public testing::TestWithParam<LargeFileCase> {};
+
+// Memory does not grow with the file: the program holds one piece of it, of
+// 128 KiB. A program that held the whole file, its line, its word or its run
+// of blanks would grow by 8 MiB, twice what is allowed.
+TEST_P(LargeFile, TakesNoMoreMemoryThanASmallOne) {
   const ScratchFile small(RoomText);
   const ScratchFile large("");
   {
     std::ofstream out(large.path, std::ios::binary);
-    // One word of 32 MiB, then 32 MiB of blank lines.
-    const std::string word(1 << 20, 'x');
-    const std::string blanks = std::string((1 << 20) - 1, ' ') + "\n";
     out << RoomText;
-    for (int mib = 0; mib < 32; ++mib) out << word;
-    for (int mib = 0; mib < 32; ++mib) out << blanks;
+    for (int mib = 0; mib < 8; ++mib) out << GetParam().mebibyte;
   }
-  const PipeResult smallRun = RunWithPipes(small.path + "\n");
-  const PipeResult largeRun = RunWithPipes(large.path + "\n");
-  EXPECT_EQ(largeRun.output, PlainBanner() + Kelet);
-  EXPECT_LT(largeRun.peakMemoryKib, smallRun.peakMemoryKib + 4L * 1024)
-      << "small file: " << smallRun.peakMemoryKib << " KiB";
+  long smallPeak = 0;
+  long largePeak = 0;
+  ASSERT_NO_FATAL_FAILURE(PeakMemoryInThePause(small.path, smallPeak));
+  ASSERT_NO_FATAL_FAILURE(PeakMemoryInThePause(large.path, largePeak));
+  ASSERT_GT(smallPeak, 0) << "no peak memory in /proc";
+  EXPECT_LT(largePeak, smallPeak + 4L * 1024) << "small file: " << smallPeak << " KiB";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LargeFile,
+    testing::Values(LargeFileCase{"OneLongWord", std::string(std::size_t{1} << 20, 'x')},
+                    LargeFileCase{"BlankLines",
+                                  std::string((std::size_t{1} << 20) - 1, ' ') + "\n"}),
+    RowName());
 
 struct InputCase {
   const char* name;
   StandardInput kind;
 };
-
-void PrintTo(const InputCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class NoInput : public testing::TestWithParam<InputCase> {};
 
@@ -104,8 +130,6 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, NoInput,
                          testing::Values(InputCase{"Closed", StandardInput::Closed},
                                          InputCase{"EmptyPipe", StandardInput::Pipe},
                                          InputCase{"DevNull", StandardInput::DevNull}),
-                         [](const testing::TestParamInfo<InputCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 }  // namespace

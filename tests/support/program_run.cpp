@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -45,21 +47,6 @@ void InputFromYes() {
   close(ends[1]);
 }
 
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {}) {
-  // Crash tests must not leave core files behind.
-  const struct rlimit noCore { 0, 0 };
-  setrlimit(RLIMIT_CORE, &noCore);
-  // The tests ignore SIGPIPE for their own writes; the program starts as a
-  // shell would start it.
-  signal(SIGPIPE, SIG_DFL);
-  const char* program = KAMRA_BINARY;
-  std::vector<char*> argv{const_cast<char*>(program)};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(program, argv.data());
-  _exit(127);
-}
-
 int MsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -77,6 +64,21 @@ bool ReadSome(int fd, std::string& out, int ms) {
 
 }  // namespace
 
+void ExecProgram(const std::vector<std::string>& arguments) {
+  // Crash tests must not leave core files behind.
+  const struct rlimit noCore { 0, 0 };
+  setrlimit(RLIMIT_CORE, &noCore);
+  // The tests ignore SIGPIPE for their own writes; the program starts as a
+  // shell would start it.
+  signal(SIGPIPE, SIG_DFL);
+  const char* program = KAMRA_BINARY;
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program, argv.data());
+  _exit(127);
+}
+
 char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -85,18 +87,87 @@ char ProcessState(pid_t pid) {
 }
 
 bool WaitForState(pid_t pid, char state) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (ProcessState(pid) == state) return true;
-    usleep(5000);
-  }
-  return false;
+  return WaitUntil([&] { return ProcessState(pid) == state; });
 }
 
-void TerminalRun::Start(const RunSetUp& setUp) {
+long SystemCallOf(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return syscall >> number ? number : -1;
+}
+
+bool SleepsInAKeyWait(pid_t pid) {
+  // Each architecture has its own numbers, and not every call on every one.
+  static const std::set<long> keyWaits = {
+      SYS_read,
+      SYS_ppoll,
+      SYS_pselect6,
+#ifdef SYS_poll
+      SYS_poll,
+#endif
+#ifdef SYS_select
+      SYS_select,
+#endif
+#ifdef SYS_ppoll_time64
+      SYS_ppoll_time64,
+#endif
+#ifdef SYS_pselect6_time64
+      SYS_pselect6_time64,
+#endif
+  };
+  return keyWaits.contains(SystemCallOf(pid)) && ProcessState(pid) == 'S';
+}
+
+long PeakMemoryKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading,
+               std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (holds()) return true;
+    if (MsLeft(deadline) == 0) return false;
+    const int step = std::min(MsLeft(deadline), 5);
+    const int source = reading == nullptr
+                           ? -1
+                           : (reading->outputPipe >= 0 ? reading->outputPipe : reading->master);
+    // At the end of the output a read returns at once; the wait sleeps all the same.
+    if (source < 0 || !ReadSome(source, reading->output, step)) usleep(step * 1000);
+  }
+}
+
+void TerminalRun::OpenTerminal() {
   struct winsize size {
     24, 80, 0, 0
   };
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+}
+
+bool TerminalRun::ForkOnTerminal() {
+  pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid != 0) return false;
+  close(master);
+  login_tty(dup(slave));
+  return true;
+}
+
+void TerminalRun::StartCalling(const std::function<void()>& child) {
+  OpenTerminal();
+  tcgetattr(slave, &modeBefore);
+  if (ForkOnTerminal()) {
+    child();
+    _exit(127);
+  }
+}
+
+void TerminalRun::Start(const RunSetUp& setUp) {
+  OpenTerminal();
   if (!setUp.controlCharacters.empty() || setUp.changeMode != nullptr) {
     struct termios mode {};
     tcgetattr(slave, &mode);
@@ -109,10 +180,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
   int go[2] = {-1, -1};
   if (setUp.outputToPipe && pipe(pipeEnds) != 0) throw std::runtime_error("pipe");
   if (setUp.startOnGo && pipe(go) != 0) throw std::runtime_error("pipe");
-  pid = fork();
-  if (pid == 0) {
-    close(master);
-    login_tty(dup(slave));
+  if (ForkOnTerminal()) {
     if (setUp.outputToPipe) dup2(pipeEnds[1], STDOUT_FILENO);
     if (setUp.outputToDevTty) dup2(open("/dev/tty", O_WRONLY), STDOUT_FILENO);
     if (setUp.outputFile != nullptr) dup2(open(setUp.outputFile, O_WRONLY), STDOUT_FILENO);
@@ -153,14 +221,8 @@ void TerminalRun::Start(const RunSetUp& setUp) {
 }
 
 void TerminalRun::StartShell() {
-  struct winsize size {
-    24, 80, 0, 0
-  };
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-  pid = fork();
-  if (pid == 0) {
-    close(master);
-    login_tty(dup(slave));
+  OpenTerminal();
+  if (ForkOnTerminal()) {
     SetEnvironment({{"PS1", std::string(ShellPrompt)}});
     unsetenv("ENV");
     execlp("dash", "dash", "-i", static_cast<char*>(nullptr));
@@ -224,14 +286,13 @@ std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
 }
 
 bool TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    int unread = 0;
-    ioctl(slave, FIONREAD, &unread);
-    if (unread == 0 && ProcessState(pid) == 'S') return true;
-    if (MsLeft(deadline) == 0) return false;
-    ReadSome(outputPipe >= 0 ? outputPipe : master, output, 5);
-  }
+  return WaitUntil(
+      [this] {
+        int unread = 0;
+        ioctl(slave, FIONREAD, &unread);
+        return unread == 0 && ProcessState(pid) == 'S';
+      },
+      this, limit);
 }
 
 struct termios TerminalRun::ModeNow() const {
@@ -302,9 +363,7 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
   if (toChild[1] >= 0) close(toChild[1]);
   close(fromChild[0]);
   if (open) kill(pid, SIGKILL);
-  struct rusage usage {};
-  wait4(pid, &result.status, 0, &usage);
-  result.peakMemoryKib = usage.ru_maxrss;
+  waitpid(pid, &result.status, 0);
   if (shared >= 0) {
     // Every writer has gone, so the read ends where the unread bytes do.
     char chunk[4096];
@@ -321,14 +380,8 @@ bool InSingleKeyMode(const struct termios& mode) {
   return (mode.c_lflag & (ICANON | ECHO)) == 0;
 }
 
-// Waits, without sleeping blindly, until the terminal's mode is single-key
-// mode or not, as `wanted` says.
 bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (InSingleKeyMode(run.ModeNow()) == wanted) return true;
-    run.WaitFor("\x01never", 0, 5ms);
-  }
-  return false;
+  return WaitUntil([&] { return InSingleKeyMode(run.ModeNow()) == wanted; }, &run);
 }
 
 bool SameMode(const struct termios& a, const struct termios& b) {
@@ -357,6 +410,12 @@ ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {
 
 ScratchFile::~ScratchFile() {
   std::filesystem::remove_all(dir);
+}
+
+std::string PathPaddedTo(const ScratchFile& file, std::size_t length) {
+  const std::string name = file.path.substr(file.dir.size() + 1);
+  const std::size_t slashes = length > file.path.size() ? length - file.path.size() + 1 : 1;
+  return file.dir + std::string(slashes, '/') + name;
 }
 
 std::string FifoIn(const ScratchFile& dir) {

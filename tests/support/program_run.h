@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ struct TerminalRun {
 
   int goPipe = -1;
   void Start(const RunSetUp& setUp = {});
+  // Runs `child` on the terminal in a process of its own, in place of the program.
+  void StartCalling(const std::function<void()>& child);
   // Starts `dash -i`, a job-control shell that puts back no terminal mode of
   // its own, with ShellPrompt as its prompt.
   void StartShell();
@@ -70,13 +73,28 @@ struct TerminalRun {
   [[nodiscard]] struct termios ModeNow() const;
   void HangUp();
   ~TerminalRun();
+
+ private:
+  void OpenTerminal();
+  // True in the child, which has the terminal as its controlling terminal
+  // and its standard streams.
+  bool ForkOnTerminal();
 };
+
+// Asks `holds` every few milliseconds until it is true or `limit` has passed,
+// reading meanwhile the output of `reading`, if given, so that a program that
+// writes is not held up by a full terminal.
+bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading = nullptr,
+               std::chrono::milliseconds limit = PatientWait);
+
+// In a child that has set up its standard streams: the built program takes
+// its place, as a shell would start it, with `arguments`.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {});
 
 struct PipeResult {
   std::string output;
   int status = -1;
   std::string unread;
-  long peakMemoryKib = 0;  // the program's peak resident memory
 };
 
 // SharedPipe: a pipe that the test reads too once the program has ended, the
@@ -94,6 +112,14 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInp
 char ProcessState(pid_t pid);
 // Waits, without sleeping blindly for long, until the process is in `state`.
 bool WaitForState(pid_t pid, char state);
+// The number of the system call that the process is in, or -1 when it runs
+// or is in none.
+long SystemCallOf(pid_t pid);
+// Whether the process sleeps in one of the calls in which a program waits
+// for keys: a read, or a poll or select of any kind.
+bool SleepsInAKeyWait(pid_t pid);
+// The peak resident memory of the process since its last exec, or 0.
+long PeakMemoryKib(pid_t pid);
 
 // No line mode and no echo: the program's single-key mode.
 bool InSingleKeyMode(const struct termios& mode);
@@ -123,6 +149,10 @@ struct ScratchFile {
   ~ScratchFile();
   std::string dir;
 };
+
+// The file's path, padded with slashes after its folder to `length` bytes:
+// extra slashes inside a path change nothing, so it still names the file.
+std::string PathPaddedTo(const ScratchFile& file, std::size_t length);
 
 // A FIFO made in the scratch file's folder, without a writer yet.
 std::string FifoIn(const ScratchFile& dir);
