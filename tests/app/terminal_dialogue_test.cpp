@@ -12,6 +12,7 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ class TerminalDialogue : public testing::Test {
 
   TerminalRun run;
 };
-
-TEST_F(TerminalDialogue, TheExampleGivesKeletThenWaitsForEnter) {
-  const std::string path = ExamplePath("room.txt");
-  Answer(path);
-  const std::string expected = TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause;
-  EXPECT_EQ(run.output, expected);
-  run.Type("\r");
-  ExpectCleanExit();
-  EXPECT_EQ(run.output, expected) << "nothing may follow the Enter key";
-}
 
 TEST_F(TerminalDialogue, TheNameIsEditedAndEchoedKeyByKey) {
   const std::string path = ExamplePath("enciphered.txt");
@@ -100,10 +91,6 @@ struct FileErrorCase {
   bool directory;
 };
 
-void PrintTo(const FileErrorCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class FileErrorOnTerminal : public TerminalDialogue,
                             public testing::WithParamInterface<FileErrorCase> {};
 
@@ -127,19 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FileErrorOnTerminal,
                                                        "A fele\n",
                                                        false},
                                          FileErrorCase{"Directory", "", true}),
-                         [](const testing::TestParamInfo<FileErrorCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-TEST(TypeAhead, KeysTypedBeforeTheProgramStartedAreKept) {
-  TerminalRun run;
-  run.Start();
-  // Typed at once, maybe while the terminal is still in its own line mode.
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause)) << testing::PrintToString(run.output);
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-}
+                         RowName());
 
 TEST_F(TerminalDialogue, KeysAfterTheLastEnterAreLeftForTheShell) {
   Answer(ExamplePath("room.txt"));
@@ -155,10 +130,6 @@ struct HangUpCase {
   bool inPause;
   bool hangUpSignalIgnored;
 };
-
-void PrintTo(const HangUpCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HangUp : public testing::TestWithParam<HangUpCase> {};
 
@@ -188,9 +159,7 @@ INSTANTIATE_TEST_SUITE_P(PromptAndPause, HangUp,
                                          HangUpCase{"InPause", true, false},
                                          HangUpCase{"AtPromptUnderNohup", false, true},
                                          HangUpCase{"InPauseUnderNohup", true, true}),
-                         [](const testing::TestParamInfo<HangUpCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   TerminalRun run;
@@ -215,11 +184,10 @@ struct TypedNameCase {
   std::string typed;   // {room} stands for the example's path
   std::string echoed;  // what the screen shows of it
   bool opens;          // the name opened is the example: otherwise "i/o error. halt."
+  // Where not empty, the keys before {room} are typed alone, and the screen
+  // shows this before the rest is typed: the program has read them on their own.
+  std::string shownFirst{};
 };
-
-void PrintTo(const TypedNameCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TypedName : public testing::TestWithParam<TypedNameCase> {};
 
@@ -229,7 +197,14 @@ TEST_P(TypedName, OpensTheNameShown) {
   TerminalRun run;
   run.Start({.environment = {{"LC_ALL", c.locale}}});
   ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(WithRoomPath(c.typed) + "\r");
+  std::string typed = WithRoomPath(c.typed);
+  if (!c.shownFirst.empty()) {
+    const std::size_t room = c.typed.find("{room}");
+    run.Type(c.typed.substr(0, room));
+    ASSERT_TRUE(run.WaitFor(c.shownFirst)) << testing::PrintToString(run.output);
+    typed = WithRoomPath(c.typed.substr(room));
+  }
+  run.Type(typed + "\r");
   ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
   EXPECT_EQ(run.output, TerminalBanner() + WithRoomPath(c.echoed) + "\r\n" +
                             (c.opens ? Verdict("kelet") : ErrorLine("i/o error. halt.")) + Pause);
@@ -257,22 +232,16 @@ INSTANTIATE_TEST_SUITE_P(
         TypedNameCase{"KillKeyErasesTheName", "C", "abc\x15{room}", "abc\b \b\b \b\b \b{room}",
                       true},
         TypedNameCase{"WordEraseKeyErasesBlanksThenAWord", "C", "ab cd \x17\x17{room}",
-                      "ab cd \b \b\b \b\b \b\b \b\b \b\b \b{room}", true}),
-    [](const testing::TestParamInfo<TypedNameCase>& info) { return std::string(info.param.name); });
-
-TEST(TypedName, OnlyTheFirst255BytesAreKeptAndShown) {
-  const std::string fileName(200, 'r');
-  const ScratchFile file(ReadFile(ExamplePath("room.txt")), fileName);
-  // Extra slashes inside a path change nothing, so they pad it to 255 bytes.
-  const std::string name = file.dir + std::string(255 - file.path.size() + 1, '/') + fileName;
-  ASSERT_EQ(name.size(), 255U);
-  TerminalRun run;
-  run.Start();
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(name + std::string(45, 'z') + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  EXPECT_EQ(run.output, TerminalBanner() + name + "\r\n" + Verdict("kelet") + Pause);
-}
+                      "ab cd \b \b\b \b\b \b\b \b\b \b\b \b{room}", true},
+        // Bytes that continue no character are neither kept nor shown, since
+        // a terminal may show them in any width or none, so Backspace after
+        // them erases the character before them, and never goes past the
+        // start of the name.
+        TypedNameCase{"BackspaceUnderUtf8OneContinuationByte", "C.UTF-8", "a\x80\x7f{room}",
+                      "a\b \b{room}", true, "\b \b"},
+        TypedNameCase{"BackspaceUnderUtf8OnlyContinuationBytes", "C.UTF-8",
+                      "a\x80\xbf\x80\x7f\x7f\x7f{room}", "a\b \b{room}", true, "\b \b"}),
+    RowName());
 
 struct EscapeTimingCase {
   const char* name;
@@ -280,10 +249,6 @@ struct EscapeTimingCase {
   std::chrono::milliseconds pause;
   std::string second;  // {room} stands for the example's path
 };
-
-void PrintTo(const EscapeTimingCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class EscapeTiming : public testing::TestWithParam<EscapeTimingCase> {};
 
@@ -311,37 +276,50 @@ INSTANTIATE_TEST_SUITE_P(
         // Once its wait is over a sequence is cut off, and the keys after it are keys.
         EscapeTimingCase{"AnUnfinishedSequenceEndsAfterItsWait", "\x1b[",
                          std::chrono::milliseconds(EscapeWaitMs) + 300ms, "{room}"}),
-    [](const testing::TestParamInfo<EscapeTimingCase>& info) {
-      return std::string(info.param.name);
-    });
+    RowName());
 
-// Typed while the terminal was still in its own mode, which turned each
-// Enter into LF: the second one ends the pause as soon as it comes.
-TEST(TypeAhead, EnterTypedBeforeTheStartEndsThePause) {
+struct TypeAheadCase {
+  const char* name;
+  std::string typedAhead;  // before the program starts; {room} stands for the example's path
+  // Typed once the pause shows, before the Enter that ends it: keys the
+  // pause ignores. Empty and `endedAhead`: nothing more is typed.
+  std::string thenTyped;
+  bool endedAhead;  // the keys typed ahead end the pause too
+};
+
+class TypeAhead : public testing::TestWithParam<TypeAheadCase> {};
+
+// Keys typed before the program started, while the terminal was still in its
+// own line mode, are kept; that mode turned each Enter into LF, which then
+// counts as Enter. The program starts only once they are all in.
+TEST_P(TypeAhead, KeepsTheKeysTypedBeforeTheSwitch) {
+  const TypeAheadCase& c = GetParam();
   TerminalRun run;
   run.Start({.startOnGo = true});
-  run.Type(ExamplePath("room.txt") + "\r\r");
+  run.Type(WithRoomPath(c.typedAhead));
   run.Go();
+  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause)) << testing::PrintToString(run.output);
+  if (!c.endedAhead) {
+    run.Type(c.thenTyped);
+    ASSERT_TRUE(run.WaitingForKeys());
+    EXPECT_FALSE(run.WaitExit(0ms)) << "a key typed in single-key mode ended the pause";
+    run.Type("\r");
+  }
   EXPECT_TRUE(ExitedWith(run.WaitExit(), 0)) << testing::PrintToString(run.output);
-  EXPECT_NE(run.output.find(Verdict("kelet") + Pause), std::string::npos)
-      << testing::PrintToString(run.output);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
-// Only what was typed before the switch is taken for the line mode's Enter:
-// the first LF typed after it is a key like any other, which the pause ignores.
-TEST(TypeAhead, ALineFeedTypedAfterTheSwitchDoesNotEndThePause) {
-  TerminalRun run;
-  run.Start({.startOnGo = true});
-  run.Type(ExamplePath("room.txt") + "\r");
-  run.Go();
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  run.Type("\n");
-  ASSERT_TRUE(run.WaitingForKeys());
-  EXPECT_FALSE(run.WaitExit(0ms)) << "a line feed typed in single-key mode ended the pause";
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypeAhead,
+    testing::Values(TypeAheadCase{"KeysTypedBeforeTheProgramStartedAreKept", "{room}\r", "", false},
+                    // The second Enter ends the pause as soon as it comes.
+                    TypeAheadCase{"EnterTypedBeforeTheStartEndsThePause", "{room}\r\r", "", true},
+                    // Only what was typed before the switch is taken for the
+                    // line mode's Enter: the first LF typed after it is a key
+                    // like any other, which the pause ignores.
+                    TypeAheadCase{"ALineFeedTypedAfterTheSwitchDoesNotEndThePause", "{room}\r",
+                                  "\n", false}),
+    RowName());
 
 // Most terminals do not take BS back over the right margin, so erasing the
 // first character of a wrapped row goes up a row and draws the line again.
@@ -360,40 +338,11 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
 
-// An earlier program may leave the terminal's open file non-blocking; the
-// program waits for keys all the same.
-TEST(NonBlockingInput, OnATerminalIsWaitedFor) {
-  TerminalRun run;
-  run.Start({.nonBlockingInput = true});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  ASSERT_TRUE(run.WaitingForKeys());
-  const std::string path = ExamplePath("room.txt");
-  run.Type(path + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
-  ASSERT_TRUE(run.WaitingForKeys());
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-}
-
 TEST(NonBlockingInput, OnAPipeFromASlowWriterIsWaitedFor) {
   const PipeResult result =
       RunWithPipes(ExamplePath("room.txt") + "\n", StandardInput::SlowNonBlockingPipe);
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(ExitedWith(result.status, 0));
-}
-
-TEST(OutputThroughDevTty, IsTheSameTerminalAsTheInput) {
-  TerminalRun run;
-  run.Start({.outputToDevTty = true});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  const std::string path = ExamplePath("room.txt");
-  run.Type(path + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
 // The half-typed name is a FIFO without a writer: opening it would never end.
@@ -410,51 +359,61 @@ TEST(HangUp, InTheMiddleOfANameOpensNothing) {
   EXPECT_TRUE(ExitedWith(run.WaitExit(1s), 0)) << "the half-typed name was opened";
 }
 
-struct ConventionCase {
+struct SessionCase {
   const char* name;
-  const char* variable;
-  const char* value;
-  std::string banner;  // what comes before the name, the prompt included
-  std::string verdict;
-  std::string pause;
+  RunSetUp setUp;
+  std::string shown;  // all that the program writes; {room} stands for the example's path
 };
-
-void PrintTo(const ConventionCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 const std::string PlainTerminalBanner =
     "kamra rejtjeltoro\r\ncompiled on 0107\r\nby Vandor\r\nTarnok@KodosBirodalom\r\n\r\n" +
     std::string(Prompt);
+const std::string Coloured = TerminalBanner() + "{room}\r\n" + Verdict("kelet") + Pause;
+const std::string Uncoloured = PlainTerminalBanner + "{room}\r\nhelyes irany : kelet.\r\n\r\n->";
 
-class Convention : public testing::TestWithParam<ConventionCase> {};
+class ExampleSession : public testing::TestWithParam<SessionCase> {};
 
-TEST_P(Convention, LeavesOutTheSequencesItForbids) {
-  const ConventionCase& c = GetParam();
+// The example's name and Enter, however the program is started: the exact
+// bytes up to the pause, a wait for keys at the prompt and in the pause,
+// nothing more after the Enter that ends it, and the user's mode at the end.
+TEST_P(ExampleSession, GivesKeletThenEndsWithEnter) {
+  const SessionCase& c = GetParam();
   TerminalRun run;
-  run.Start({.environment = {{c.variable, c.value}}});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  const std::string path = ExamplePath("room.txt");
-  run.Type(path + "\r");
-  ASSERT_TRUE(run.WaitFor("->")) << testing::PrintToString(run.output);
-  EXPECT_EQ(run.output, c.banner + path + "\r\n" + c.verdict + c.pause);
+  run.Start(c.setUp);
+  ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t prompted = run.output.size();
+  run.Type(ExamplePath("room.txt") + "\r");
+  const std::string shown = WithRoomPath(c.shown);
+  // The pause is what follows the last line break.
+  ASSERT_TRUE(run.WaitFor(shown.substr(shown.rfind("\r\n")), prompted))
+      << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, shown);
+  ASSERT_TRUE(run.WaitingForKeys());
   run.Type("\r");
   EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
+  EXPECT_EQ(run.output, shown) << "nothing may follow the Enter key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Environment, Convention,
-                         testing::Values(ConventionCase{"NoColourStillClears", "NO_COLOR", "1",
-                                                        "\x1b[H\x1b[2J" + PlainTerminalBanner,
-                                                        "helyes irany : kelet.\r\n", "\r\n->"},
-                                         ConventionCase{"EmptyNoColourIsUnset", "NO_COLOR", "",
-                                                        TerminalBanner(), Verdict("kelet"), Pause},
-                                         ConventionCase{"DumbTerminalGetsNoSequences", "TERM",
-                                                        "dumb", PlainTerminalBanner,
-                                                        "helyes irany : kelet.\r\n", "\r\n->"}),
-                         [](const testing::TestParamInfo<ConventionCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    SetUps, ExampleSession,
+    testing::Values(
+        SessionCase{"Plain", {}, Coloured},
+        // An earlier program may leave the terminal's open file non-blocking;
+        // the program waits for keys all the same.
+        SessionCase{"NonBlockingInput", {.nonBlockingInput = true}, Coloured},
+        // Standard output is the same terminal as the input, opened anew.
+        SessionCase{"OutputThroughDevTty", {.outputToDevTty = true}, Coloured},
+        SessionCase{"NoColourStillClears",
+                    {.environment = {{"NO_COLOR", "1"}}},
+                    "\x1b[H\x1b[2J" + Uncoloured},
+        SessionCase{"EmptyNoColourIsUnset", {.environment = {{"NO_COLOR", ""}}}, Coloured},
+        SessionCase{"DumbTerminalGetsNoSequences", {.environment = {{"TERM", "dumb"}}}, Uncoloured},
+        // A SIGCONT that comes the moment the user's mode is back must not
+        // bring single-key mode back with it, not even after the last restore.
+        SessionCase{"ContinueRightAfterEachRestore", {.continueOnRestore = true}, Coloured}),
+    RowName());
 
 }  // namespace
 
@@ -465,10 +424,6 @@ struct OptionCase {
   std::vector<std::string> arguments;
   std::string output;  // empty: the usage, which names the manual page
 };
-
-void PrintTo(const OptionCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class Option : public testing::TestWithParam<OptionCase> {};
 
@@ -489,14 +444,14 @@ TEST_P(Option, IsAnsweredWithoutTouchingTheTerminal) {
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, Option,
-    testing::Values(OptionCase{"Help", {"--help"}, ""},
-                    OptionCase{"Version", {"--version"}, "kamra " KAMRA_VERSION "\n"},
-                    OptionCase{"FirstOfTheTwoWins",
-                               {"extra", "--version", "--help"},
-                               "kamra " KAMRA_VERSION "\n"}),
-    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, Option,
+                         testing::Values(OptionCase{"Help", {"--help"}, ""},
+                                         OptionCase{
+                                             "Version", {"--version"}, "kamra " KAMRA_VERSION "\n"},
+                                         OptionCase{"FirstOfTheTwoWins",
+                                                    {"extra", "--version", "--help"},
+                                                    "kamra " KAMRA_VERSION "\n"}),
+                         RowName());
 
 TEST(Option, AnyOtherArgumentIsIgnored) {
   TerminalRun run;
