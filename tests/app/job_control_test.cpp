@@ -7,76 +7,13 @@
 #include <termios.h>
 
 #include <csignal>
-#include <fstream>
-#include <set>
 #include <string>
 
-#include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
+#include "shell_job.h"
 
 namespace {
-
-// The system calls in which the program sleeps while it waits for a key.
-const std::set<long> KeyWaits = {0 /* read */, 7 /* poll */, 23 /* select */, 270 /* pselect6 */,
-                                 271 /* ppoll */};
-
-// The program itself, not only the shell, sleeps in a wait for keys: any
-// signal handler it ran has returned.
-bool ProgramWaitsForKeys(TerminalRun& run, pid_t program) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    std::ifstream syscall("/proc/" + std::to_string(program) + "/syscall");
-    long number = -1;
-    if (syscall >> number && KeyWaits.contains(number) && run.WaitingForKeys(0ms)) return true;
-    run.WaitFor("\x01never", 0, 5ms);
-  }
-  return false;
-}
-
-// dash puts back no mode of its own when a job stops, so what the terminal
-// holds while the program is stopped is what the program left.
-class ShellJob : public testing::Test {
- protected:
-  void StartProgram(const std::string& command) {
-    run.StartShell();
-    ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
-    shellMode = run.ModeNow();
-    run.Type(command + "\n");
-    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
-    program = run.ShellChild();
-    ASSERT_GT(program, 0);
-  }
-
-  void Stop(int stopSignal) {
-    const std::size_t before = run.output.size();
-    ASSERT_TRUE(ProgramWaitsForKeys(run, program));
-    kill(program, stopSignal);
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
-  }
-
-  void Continue() {
-    run.Type("fg\n");
-    ASSERT_TRUE(WaitForSingleKeyMode(run, true)) << "continued without single-key mode";
-  }
-
-  // The program still answers: the name typed now gives the verdict, and
-  // Enter gives the terminal back to the shell in its mode.
-  void ExpectAWorkingRun() {
-    const std::size_t continued = run.output.size();
-    const std::string path = ExamplePath("room.txt");
-    run.Type(path + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause, continued)) << testing::PrintToString(run.output);
-    EXPECT_EQ(run.output.substr(run.output.find(path, continued)),
-              path + "\r\n" + Verdict("kelet") + Pause);
-    const std::size_t paused = run.output.size();
-    run.Type("\r");
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, paused)) << testing::PrintToString(run.output);
-    EXPECT_TRUE(SameMode(shellMode, run.ModeNow()));
-  }
-
-  TerminalRun run;
-  struct termios shellMode {};
-  pid_t program = -1;
-};
 
 // A library preloaded into the program, ahead of the sanitizers' runtime.
 std::string Preloading(const char* library) {
@@ -89,10 +26,6 @@ struct StopCase {
   int stopSignal;
   std::string command = KAMRA_BINARY;
 };
-
-void PrintTo(const StopCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StoppedTwice : public ShellJob, public testing::WithParamInterface<StopCase> {};
 
@@ -116,16 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // A launcher left them blocked: they stop it all the same.
                     StopCase{"TstpBlockedAtStart", SIGTSTP,
                              "env --block-signal=TSTP,TTIN,TTOU,CONT " KAMRA_BINARY}),
-    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ContinueCase {
   const char* name;
   const char* command;
 };
-
-void PrintTo(const ContinueCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StoppedUncaught : public ShellJob, public testing::WithParamInterface<ContinueCase> {};
 
@@ -141,21 +70,17 @@ TEST_P(StoppedUncaught, TakesSingleKeyModeBackWhenContinued) {
   ExpectAWorkingRun();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, StoppedUncaught,
-    testing::Values(ContinueCase{"Plain", KAMRA_BINARY},
-                    ContinueCase{"ContinueIgnored", "env --ignore-signal=CONT " KAMRA_BINARY}),
-    [](const testing::TestParamInfo<ContinueCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, StoppedUncaught,
+                         testing::Values(ContinueCase{"Plain", KAMRA_BINARY},
+                                         ContinueCase{"ContinueIgnored",
+                                                      "env --ignore-signal=CONT " KAMRA_BINARY}),
+                         RowName());
 
 struct BackgroundCase {
   const char* name;
   std::string command;
   bool stoppedByItself;  // the program stops itself right before its first key wait
 };
-
-void PrintTo(const BackgroundCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ContinuedInTheBackground : public ShellJob,
                                  public testing::WithParamInterface<BackgroundCase> {};
@@ -191,8 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // Held back, SIGTTIN would turn the read into an error that ends the run.
                     BackgroundCase{"WithInputStopsBlockedAtStart",
                                    "env --block-signal=TTIN,CONT " KAMRA_BINARY, false}),
-    [](const testing::TestParamInfo<BackgroundCase>& info) {
-      return std::string(info.param.name);
-    });
+    RowName());
 
 }  // namespace

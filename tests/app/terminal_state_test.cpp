@@ -11,14 +11,16 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
+#include "shell_job.h"
 
 namespace {
 
@@ -44,96 +46,78 @@ std::vector<int> DeadlySignals() {
           SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMAX};
 }
 
-class DeadlySignal : public testing::TestWithParam<int> {};
+// Where a signal comes: at the prompt, with half a name typed, or in the pause.
+enum class Place : std::uint8_t { Prompt, Pause };
 
-// The user's mode comes back, and the parent sees the signal as the cause.
-TEST_P(DeadlySignal, InThePauseRestoresTheModeAndDiesOfIt) {
-  TerminalRun run;
-  ASSERT_NO_FATAL_FAILURE(StartInThePause(run));
-  ASSERT_TRUE(run.WaitingForKeys());
-  kill(run.pid, GetParam());
-  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam()));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal, testing::ValuesIn(DeadlySignals()),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return SignalName(info.param);
-                         });
-
-struct PromptSignalCase {
-  const char* name;
+struct SignalCase {
+  std::string name;
+  Place place;
+  // A SIGCONT comes the moment the user's mode is back: it must not bring
+  // single-key mode back before a deadly signal numbered above SIGCONT ends
+  // the process, since Linux would deliver the pending SIGCONT first.
+  bool continueOnRestore;
   int signalNumber;
 };
 
-void PrintTo(const PromptSignalCase& c, std::ostream* os) {
-  *os << c.name;
+std::vector<SignalCase> SignalCases() {
+  std::vector<SignalCase> cases;
+  const auto add = [&](const std::string& where, Place place, bool continueOnRestore,
+                       const std::vector<int>& signalNumbers) {
+    for (const int signalNumber : signalNumbers) {
+      cases.push_back(
+          {where + "_" + SignalName(signalNumber), place, continueOnRestore, signalNumber});
+    }
+  };
+  add("InThePause", Place::Pause, false, DeadlySignals());
+  add("AtThePrompt", Place::Prompt, false, {SIGTERM, SIGHUP, SIGSEGV, SIGXCPU});
+  add("AtThePromptWithAContinueOnRestore", Place::Prompt, true,
+      {SIGTERM, SIGXCPU, SIGPWR, SIGRTMIN});
+  return cases;
 }
 
-class SignalAtThePrompt : public testing::TestWithParam<PromptSignalCase> {};
+class DeadlySignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalAtThePrompt, RestoresTheModeAndDiesOfIt) {
+// The user's mode comes back, and the parent sees the signal as the cause.
+TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
+  const SignalCase& c = GetParam();
   TerminalRun run;
-  run.Start();
+  run.Start({.continueOnRestore = c.continueOnRestore});
   ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type("half a name");
+  if (c.place == Place::Pause) {
+    run.Type(ExamplePath("room.txt") + "\r");
+    ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  } else {
+    run.Type("half a name");
+  }
   ASSERT_TRUE(run.WaitingForKeys());
-  kill(run.pid, GetParam().signalNumber);
-  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam().signalNumber));
+  kill(run.pid, c.signalNumber);
+  EXPECT_TRUE(KilledBy(run.WaitExit(), c.signalNumber));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtThePrompt,
-                         testing::Values(PromptSignalCase{"Term", SIGTERM},
-                                         PromptSignalCase{"HangUp", SIGHUP},
-                                         PromptSignalCase{"Segv", SIGSEGV},
-                                         PromptSignalCase{"CpuLimit", SIGXCPU}),
-                         [](const testing::TestParamInfo<PromptSignalCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal, testing::ValuesIn(SignalCases()), RowName());
 
-// dash puts back no mode of its own when a job stops, so what the terminal
-// holds while the program is stopped is what the program left.
-class UnderAShell : public testing::Test {
+// The plain program as the shell's foreground job, at its prompt.
+class UnderAShell : public ShellJob {
  protected:
-  void SetUp() override {
-    run.StartShell();
-    ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
-    shellMode = run.ModeNow();
-    run.Type(std::string(KAMRA_BINARY) + "\n");
-    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
-    program = run.ShellChild();
-    ASSERT_GT(program, 0);
-  }
-
-  // Stops the program from outside, checks the shell has the user's mode,
-  // and brings the program back with `fg`.
-  void StopAndContinue(int stopSignal) {
-    const std::size_t before = run.output.size();
-    ASSERT_TRUE(run.WaitingForKeys());
-    kill(program, stopSignal);
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
-    EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stopped in single-key mode";
-    run.Type("fg\n");
-    ASSERT_TRUE(WaitForSingleKeyMode(run, true)) << "continued without single-key mode";
-  }
-
-  void ExpectShellBackInItsMode(std::size_t from) {
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, from)) << testing::PrintToString(run.output);
-    EXPECT_TRUE(SameMode(shellMode, run.ModeNow()));
-  }
-
-  TerminalRun run;
-  struct termios shellMode {};
-  pid_t program = -1;
+  void SetUp() override { StartProgram(); }
 };
+
+// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
+bool SleepsInAnOpen(pid_t pid) {
+  const long call = SystemCallOf(pid);
+#ifdef SYS_open
+  if (call == SYS_open) return ProcessState(pid) == 'S';
+#endif
+  return call == SYS_openat && ProcessState(pid) == 'S';
+}
 
 // Back in the foreground, the pause draws its prompt again on a fresh line.
 TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
   const std::size_t stopped = run.output.size();
-  StopAndContinue(SIGTSTP);
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP));
   ASSERT_TRUE(run.WaitFor(Pause, stopped)) << testing::PrintToString(run.output);
   const std::size_t continued = run.output.size();
   run.Type("\r");
@@ -148,7 +132,7 @@ TEST_F(UnderAShell, APromptStoppedWithHalfANameDrawsItAgainOnceContinued) {
   run.Type(half);
   ASSERT_TRUE(run.WaitFor(half));
   const std::size_t stopped = run.output.size();
-  StopAndContinue(SIGTSTP);
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP));
   ASSERT_TRUE(run.WaitFor(std::string(Prompt) + half, stopped))
       << testing::PrintToString(run.output);
   run.Type(path.substr(half.size()) + "\r");
@@ -170,7 +154,7 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
   const std::string fifo = FifoIn(dir);
   run.Type(fifo + "\r");
   ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
-  StopAndContinue(SIGTSTP);
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen));
   const std::size_t continued = run.output.size();
   close(open(fifo.c_str(), O_WRONLY));
   ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued))
@@ -188,10 +172,6 @@ struct OtherJobCase {
   struct termios (*mode)(const struct termios& shell, const struct termios& program);
 };
 
-void PrintTo(const OtherJobCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class OtherJobsMode : public UnderAShell, public testing::WithParamInterface<OtherJobCase> {};
 
 // Stopped, then continued in the background: its read stops it again, and by
@@ -203,17 +183,14 @@ TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   ASSERT_TRUE(run.WaitFor("roo"));
   ASSERT_TRUE(run.WaitingForKeys());
   const struct termios programMode = run.ModeNow();
-  const std::size_t before = run.output.size();
-  kill(program, SIGSTOP);
-  ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+  ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
   const struct termios otherJob = GetParam().mode(shellMode, programMode);
   tcsetattr(run.slave, TCSANOW, &otherJob);
   run.Type("bg\n");
   ASSERT_TRUE(WaitForState(program, 'T')) << "not stopped by its read from the background";
   EXPECT_TRUE(SameMode(otherJob, run.ModeNow())) << "another job's mode was overwritten";
   const std::size_t stopped = run.output.size();
-  run.Type("fg\n");
-  ASSERT_TRUE(WaitForSingleKeyMode(run, true));
+  ASSERT_NO_FATAL_FAILURE(Continue());
   ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "roo", stopped))
       << testing::PrintToString(run.output);
   run.Type("\r");
@@ -238,18 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    mode.c_lflag |= ECHO;
                                    return mode;
                                  }}),
-    [](const testing::TestParamInfo<OtherJobCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(UnderAShell, ANameTypedAfterAStopIsEchoedOnce) {
-  StopAndContinue(SIGTTIN);
-  const std::size_t continued = run.output.size();
-  const std::string path = ExamplePath("room.txt");
-  run.Type(path + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause, continued));
-  EXPECT_EQ(run.output.substr(run.output.find(path, continued)),
-            path + "\r\n" + Verdict("kelet") + Pause);
-  run.Type("\r");
-  ExpectShellBackInItsMode(continued);
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTTIN));
+  ExpectAWorkingRun();
 }
 
 TEST(InterruptKey, EndsARunWhoseInputIsEndless) {
@@ -287,39 +257,6 @@ TEST(InterruptKey, IsAnOrdinaryByteInThePause) {
   EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
 }
 
-// A SIGCONT that comes the moment the user's mode is back must not bring
-// single-key mode back with it: not after the last restore, and not before a
-// deadly signal numbered above SIGCONT ends the process, since Linux would
-// deliver the pending SIGCONT first.
-TEST(ContinueRightAfterTheRestore, LeavesTheUserModeAtTheEnd) {
-  TerminalRun run;
-  run.Start({.continueOnRestore = true});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "ended in single-key mode";
-}
-
-class ContinueRightAfterTheRestoreOfADeadlySignal : public testing::TestWithParam<int> {};
-
-TEST_P(ContinueRightAfterTheRestoreOfADeadlySignal, LeavesTheUserMode) {
-  TerminalRun run;
-  run.Start({.continueOnRestore = true});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  ASSERT_TRUE(run.WaitingForKeys());
-  kill(run.pid, GetParam());
-  EXPECT_TRUE(KilledBy(run.WaitExit(), GetParam()));
-  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "died in single-key mode";
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, ContinueRightAfterTheRestoreOfADeadlySignal,
-                         testing::Values(SIGTERM, SIGXCPU, SIGPWR, SIGRTMIN),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return SignalName(info.param);
-                         });
-
 void StripAndCheckParity(struct termios& mode) {
   mode.c_iflag |= ISTRIP | INPCK;
 }
@@ -342,13 +279,7 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
 
 // Whether the program sleeps in a write(2).
 bool SleepsInAWrite(pid_t pid) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (syscall >> number && number == SYS_write && ProcessState(pid) == 'S') return true;
-    usleep(5000);
-  }
-  return false;
+  return WaitUntil([pid] { return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S'; });
 }
 
 // The output is refused, and the line that says so goes to a terminal held

@@ -1,0 +1,79 @@
+// The program as a job of an interactive shell on a pseudo-terminal, for the
+// tests of stops and continues: dash puts back no mode of its own when a job
+// stops, so what the terminal holds while the program is stopped is what the
+// program left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <csignal>
+#include <string>
+
+#include "dialogue.h"
+#include "program_run.h"
+
+class ShellJob : public testing::Test {
+ protected:
+  // Starts `dash -i`, then `command` as its foreground job, up to the prompt.
+  void StartProgram(const std::string& command = KAMRA_BINARY) {
+    run.StartShell();
+    ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
+    shellMode = run.ModeNow();
+    run.Type(command + "\n");
+    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+    program = run.ShellChild();
+    ASSERT_GT(program, 0);
+  }
+
+  // Once the program sleeps where `asleep` says and the shell has nothing
+  // unread, stops it from outside and waits for the shell's prompt. By
+  // default the program itself, not only the shell, sleeps in a wait for
+  // keys: any signal handler it ran has returned.
+  void Stop(int stopSignal, bool (*asleep)(pid_t) = SleepsInAKeyWait) {
+    const std::size_t before = run.output.size();
+    ASSERT_TRUE(WaitUntil([&] { return asleep(program) && run.WaitingForKeys(0ms); }, &run))
+        << "the program does not sleep where it should, state " << ProcessState(program);
+    kill(program, stopSignal);
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+  }
+
+  // Brings the program back with `fg`.
+  void Continue() {
+    run.Type("fg\n");
+    ASSERT_TRUE(WaitForSingleKeyMode(run, true)) << "continued without single-key mode";
+  }
+
+  // Stops the program, checks that the shell has the user's mode, and
+  // brings the program back.
+  void StopAndContinue(int stopSignal, bool (*asleep)(pid_t) = SleepsInAKeyWait) {
+    ASSERT_NO_FATAL_FAILURE(Stop(stopSignal, asleep));
+    EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stopped in single-key mode";
+    ASSERT_NO_FATAL_FAILURE(Continue());
+  }
+
+  // The program still answers: the name typed now gives the verdict, and
+  // Enter gives the terminal back to the shell in its mode.
+  void ExpectAWorkingRun() {
+    const std::size_t continued = run.output.size();
+    const std::string path = ExamplePath("room.txt");
+    run.Type(path + "\r");
+    ASSERT_TRUE(run.WaitFor(Pause, continued)) << testing::PrintToString(run.output);
+    EXPECT_EQ(run.output.substr(run.output.find(path, continued)),
+              path + "\r\n" + Verdict("kelet") + Pause);
+    const std::size_t paused = run.output.size();
+    run.Type("\r");
+    ExpectShellBackInItsMode(paused);
+  }
+
+  // The shell's prompt after `from`, with the terminal in the shell's mode.
+  void ExpectShellBackInItsMode(std::size_t from) {
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, from)) << testing::PrintToString(run.output);
+    EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "the shell is not back in its mode";
+  }
+
+  TerminalRun run;
+  struct termios shellMode {};
+  pid_t program = -1;
+};
