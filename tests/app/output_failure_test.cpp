@@ -13,6 +13,7 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
 
 namespace {
 
@@ -54,15 +55,8 @@ FailedRun RunWithOutput(Output output, const std::string& input,
     dup2(errors[1], STDERR_FILENO);
     for (const int fd : {toChild[0], toChild[1], errors[0], errors[1]}) close(fd);
     SetUpOutput(output);
-    // A shell's default: the pipe's reader going away is a signal.
-    signal(SIGPIPE, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(KAMRA_BINARY)};
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(KAMRA_BINARY, argv.data());
-    _exit(127);
+    // As a shell starts it: the pipe's reader going away is a signal.
+    ExecProgram(arguments);
   }
   close(toChild[0]);
   close(errors[1]);
@@ -89,10 +83,6 @@ struct FailureCase {
   std::string error;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(UnwritableOutput, IsToldOnStandardErrorWithStatusOne) {
@@ -111,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"Closed", Output::Closed, {}, ClosedOutput},
                     FailureCase{"HelpToDevFull", Output::DevFull, {"--help"}, FullDevice},
                     FailureCase{"VersionToClosed", Output::Closed, {"--version"}, ClosedOutput}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 // `kamra | head -c 10`: the reader has what it wanted, and the program goes
 // the way every pipeline's writer does, silently.

@@ -7,6 +7,7 @@
 #include "dialogue.h"
 #include "program_run.h"
 #include "room_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -21,10 +22,6 @@ struct PipedCase {
   std::string input;   // typed lines; {room} stands for the example's path
   std::string output;  // after the banner and the first prompt
 };
-
-void PrintTo(const PipedCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class PipedRun : public testing::TestWithParam<PipedCase> {};
 
@@ -49,13 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PipedCase{"NameOfSpaces", "   \n", Refused},
                     PipedCase{"EnterEndsThePauseWithInputLeft", "{room}\nabc\rmore",
                               PlainVerdict("kelet") + PlainPause}),
-    [](const testing::TestParamInfo<PipedCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
   const std::string fileName(200, 'r');
   const ScratchFile file(Words(25), fileName);
-  // Extra slashes inside a path change nothing, so they pad it to 255 bytes.
-  const std::string name = file.dir + std::string(255 - file.path.size() + 1, '/') + fileName;
+  const std::string name = PathPaddedTo(file, 255);
   ASSERT_EQ(name.size(), 255U);
   const PipeResult result = RunWithPipes(name + std::string(45, 'z') + "\n");
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
@@ -78,9 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
         DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
         DescriptionCase{"NoDirection", RoomWithoutDirection, PlainVerdict("nincs") + PlainPause}),
-    [](const testing::TestParamInfo<DescriptionCase>& info) {
-      return std::string(info.param.name);
-    });
+    RowName());
 
 // A piped name keeps every byte, and the file system cannot be given one
 // with a NUL byte faithfully.

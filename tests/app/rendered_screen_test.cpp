@@ -7,6 +7,7 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
 #include "screen_run.h"
 
 namespace {
@@ -19,10 +20,6 @@ struct EditCase {
   std::string keptName;  // the file that must open
   std::string shown;     // the prompt's rows once the name is in
 };
-
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 const std::string Typed = std::string(Prompt);
 // A row's trailing blanks are not kept, the prompt's own included.
@@ -80,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NoReportedWidthThenEraseOnTheSecondRow", "C", "stty cols 0 &&",
                  std::string(31, 'x') + "\t\x7f.txt\r", std::string(31, 'x') + ".txt",
                  std::string(30, 'x') + "\nx.txt"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 // At 80 columns a Tab at column 79 takes no room; at 100 it takes one. The
 // line is drawn again for the new width, and the erases work from there.

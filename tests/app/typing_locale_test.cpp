@@ -11,6 +11,7 @@
 #include "compiled_locale.h"
 #include "dialogue.h"
 #include "program_run.h"
+#include "row_name.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ struct LocaleCase {
   // and then the last drawing must show the name.
   std::string echoed;
 };
-
-void PrintTo(const LocaleCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class TypingLocale : public testing::TestWithParam<LocaleCase> {
  protected:
@@ -142,6 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "t\xf5r.txt",
                    "\xc1\x7f\x9b{file}",
                    "\xc1\b \b{file}"}),
-    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

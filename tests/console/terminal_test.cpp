@@ -5,21 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <csignal>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "program_run.h"
+#include "row_name.h"
 
 namespace {
 
@@ -30,10 +28,6 @@ struct TerminateCase {
   // terminate path then has to put the mode back by itself.
   bool abortHandlerReset;
 };
-
-void PrintTo(const TerminateCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 [[noreturn]] void RunChild(const TerminateCase& c) {
   const struct rlimit noCore { 0, 0 };
@@ -51,46 +45,19 @@ void PrintTo(const TerminateCase& c, std::ostream* os) {
   _exit(125);
 }
 
-bool WaitForReady(int master) {
-  std::string seen;
-  while (seen.find("ready") == std::string::npos) {
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 10000) <= 0) return false;
-    char chunk[64];
-    const ssize_t got = read(master, chunk, sizeof chunk);
-    if (got <= 0) return false;
-    seen.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
 class Terminate : public testing::TestWithParam<TerminateCase> {};
 
 TEST_P(Terminate, PutsTheUsersModeBack) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  struct termios before {};
-  tcgetattr(slave, &before);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(master);
-    login_tty(dup(slave));
-    RunChild(GetParam());
-  }
-  ASSERT_TRUE(WaitForReady(master));
-  struct termios during {};
-  tcgetattr(slave, &during);
-  EXPECT_FALSE(SameMode(before, during)) << "the console never left the user's mode";
-  ASSERT_EQ(write(master, "g", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
-  struct termios after {};
-  tcgetattr(slave, &after);
-  EXPECT_TRUE(SameMode(before, after)) << "terminal mode not restored";
-  close(master);
-  close(slave);
+  const TerminateCase& c = GetParam();
+  TerminalRun run;
+  run.StartCalling([&c] { RunChild(c); });
+  ASSERT_TRUE(run.WaitFor("ready")) << testing::PrintToString(run.output);
+  EXPECT_FALSE(SameMode(run.modeBefore, run.ModeNow())) << "the console never left the user's mode";
+  run.Type("g");
+  const std::optional<int> status = run.WaitExit();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGABRT) << *status;
+  EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminateCase{"ExceptionLeavesAThread", true, false},
                     TerminateCase{"CalledWithTheAbortHandlerReset", false, true},
                     TerminateCase{"ExceptionLeavesAThreadWithTheAbortHandlerReset", true, true}),
-    [](const testing::TestParamInfo<TerminateCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
