@@ -61,12 +61,13 @@ TEST(ReadingInPieces, LargeFilesGiveTheWordsOfTheRules) {
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     const std::string file = RandomLargeFile(random);
-    const bool fits = WordsThatFit(file).has_value();
+    // The reference reads a large file slowly, so once.
+    const std::optional<std::vector<std::string>> words = WordsThatFit(file);
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(file.size()) + " bytes");
     ASSERT_EQ(ReadInPieces(file, RandomCuts(file.size(), [&] { return RandomReadLength(random); })),
-              fits ? ReadOutcome::Read : ReadOutcome::TooManyWords);
-    if (fits) {
-      ASSERT_NO_FATAL_FAILURE(ExpectTheReferenceWords(file));
+              words ? ReadOutcome::Read : ReadOutcome::TooManyWords);
+    if (words) {
+      ASSERT_EQ(TableMismatch(*words), "");
     }
   }
 }

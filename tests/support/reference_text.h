@@ -2,12 +2,18 @@
 // byte at a time, to check the fast in-place code against.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 inline std::vector<std::string> ReferenceLines(std::string_view file) {
   std::vector<std::string> lines;
+  // At most a line for each line end and one more: a large file of short
+  // lines is not copied over and over as the list grows.
+  lines.reserve(static_cast<std::size_t>(std::count_if(
+                    file.begin(), file.end(), [](char c) { return c == '\n' || c == '\r'; })) +
+                1);
   std::string line;
   for (std::size_t i = 0; i < file.size(); ++i) {
     if (file[i] == '\n' || file[i] == '\r') {
@@ -25,7 +31,7 @@ inline std::vector<std::string> ReferenceLines(std::string_view file) {
 
 inline std::string ReferenceJoined(std::string_view file) {
   std::string joined;
-  for (const std::string& line : ReferenceLines(file)) joined += " " + line;
+  for (const std::string& line : ReferenceLines(file)) joined.append(" ").append(line);
   return joined;
 }
 
