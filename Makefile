@@ -3,7 +3,6 @@
 BUILD    := build
 TEST     := $(BUILD)/test
 SANITIZE := $(BUILD)/sanitize
-PORTABLE := $(BUILD)/portable
 FUZZ     := $(BUILD)/fuzz
 BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
@@ -16,7 +15,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize build-test-portable fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -27,12 +26,13 @@ run: all
 	$(BUILD)/kamra
 
 # The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the unit tests once more in the portable
-# build. The three folders build in one pool of $(JOBS) jobs, so no build
-# waits on another's last file; then each suite runs, the sanitized one last.
+# UndefinedBehaviorSanitizer, and the unit tests once more as a portable
+# build runs them, which the plain folder links from its own objects. The two
+# folders build in one pool of $(JOBS) jobs, so no build waits on another's
+# last file; then each suite runs, the sanitized one last.
 test:
 	$(NEED) test
-	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize build-test-portable
+	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
 	$(RUN_PORTABLE_TESTS)
 	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
@@ -49,7 +49,8 @@ test-sanitize:
 
 test-portable:
 	$(NEED) test
-	$(MAKE) --no-print-directory -j $(JOBS) build-test-portable
+	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	cmake --build $(TEST) -j $(JOBS) --target portable_tests
 	$(RUN_PORTABLE_TESTS)
 
 # Run only under a jobserver (the targets above): `cmake --build` without -j
@@ -63,12 +64,8 @@ build-test-sanitize:
 	+cmake --build $(SANITIZE)
 
 # The unit tests where the description is scanned a byte at a time only, as
-# on a processor without SSE2 or AVX2.
-PORTABLE_TESTS := console_tests input_tests decipher_tests
-RUN_PORTABLE_TESTS = for tests in $(PORTABLE_TESTS); do $(PORTABLE)/tests/$$tests || exit 1; done
-build-test-portable:
-	$(CONFIGURE_STRICT) -B $(PORTABLE) -DKAMRA_TESTS=ON -DKAMRA_PORTABLE=ON >/dev/null
-	+cmake --build $(PORTABLE) $(addprefix --target ,$(PORTABLE_TESTS))
+# on a processor without SSE2 or AVX2; the plain folder builds them.
+RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:
