@@ -186,7 +186,11 @@ TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
   const struct termios otherJob = GetParam().mode(shellMode, programMode);
   tcsetattr(run.slave, TCSANOW, &otherJob);
+  const std::size_t continued = run.output.size();
   run.Type("bg\n");
+  // The shell sends the continue before its next prompt; until then the
+  // program is still stopped by SIGSTOP.
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, continued)) << testing::PrintToString(run.output);
   ASSERT_TRUE(WaitForState(program, 'T')) << "not stopped by its read from the background";
   EXPECT_TRUE(SameMode(otherJob, run.ModeNow())) << "another job's mode was overwritten";
   const std::size_t stopped = run.output.size();

@@ -68,9 +68,10 @@ void ExecProgram(const std::vector<std::string>& arguments) {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
-  // The tests ignore SIGPIPE for their own writes; the program starts as a
-  // shell would start it.
-  signal(SIGPIPE, SIG_DFL);
+  // The tests ignore SIGPIPE for their own writes, and a suite started in
+  // the background by a shell without job control ignores SIGINT and
+  // SIGQUIT; the program starts as a shell's foreground job would.
+  for (const int signalNumber : {SIGPIPE, SIGINT, SIGQUIT}) signal(signalNumber, SIG_DFL);
   const char* program = KAMRA_BINARY;
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
