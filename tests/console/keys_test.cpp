@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "row_name.h"
+
 namespace {
 
 constexpr Key Byte(std::uint8_t code) {
@@ -37,10 +39,6 @@ struct DecodeCase {
   std::string bytes;
   std::vector<Key> keys;
 };
-
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class KeyDecoding : public testing::TestWithParam<DecodeCase> {};
 
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"LeadingZerosAreTheSameNumber",
                                "\x1b[0000000000024~\x1b[03~",
                                {Special(134), Special(83)}}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct WaitCase {
   std::string bytes;

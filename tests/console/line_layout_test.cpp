@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "row_name.h"
+
 namespace {
 
 constexpr std::size_t PromptWidth = 50;
@@ -71,10 +73,6 @@ struct EraseCase {
   ErasePlan plan;
 };
 
-void PrintTo(const EraseCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class LineLayout : public testing::TestWithParam<EraseCase> {};
 
 TEST_P(LineLayout, PlansTheErase) {
@@ -128,17 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         // drawn at.
         EraseCase{"BeforeAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 80, Redraw(0, 1)},
         EraseCase{"AfterAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 100, Backspaces(2)}),
-    [](const testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct WordCase {
   const char* name;
   std::string typed;
   std::size_t taken;
 };
-
-void PrintTo(const WordCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class WordErase : public testing::TestWithParam<WordCase> {};
 
@@ -152,8 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Words, WordErase,
                                          WordCase{"SpaceAndTabAreBothBlanks", "ab cd\t ", 4},
                                          WordCase{"OnlyBlanks", " \t ", 3},
                                          WordCase{"WideCharactersAreLetters", "a WW", 2}),
-                         [](const testing::TestParamInfo<WordCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 }  // namespace
