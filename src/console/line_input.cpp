@@ -47,34 +47,30 @@ void Draw(TypedLine& line) {
 }
 
 // Takes the last `count` glyphs off the screen, by backspaces where they
-// can, otherwise by going back to the prompt's start, clearing the screen
-// below it and drawing the line again.
-void EraseFromScreen(TypedLine& line, std::size_t count) {
+// can, otherwise by going back to the prompt's start and clearing the screen
+// below it: true when the line must then be drawn again.
+bool EraseFromScreen(const TypedLine& line, std::size_t count) {
   const ErasePlan plan = PlanErase(line.prompt.size(), line.glyphs, count, line.drawnColumns);
-  const std::size_t kept = line.glyphs.size() - count;
   if (!plan.redraw || !ControlSequencesWanted()) {
     // Without control sequences this is the best a terminal allows.
     for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
-    return;
+    return false;
   }
   WriteText("\r");
   if (plan.rowsUp > 0) WriteText("\x1b[" + std::to_string(plan.rowsUp) + "A");
   WriteText("\x1b[J");
-  std::size_t keptBytes = 0;
-  for (std::size_t i = 0; i < kept; ++i) keptBytes += line.glyphs[i].bytes;
-  line.drawnColumns = TerminalColumns();
-  WriteText(line.prompt);
-  WriteText(std::string_view(line.text).substr(0, keptBytes));
+  return true;
 }
 
 void Erase(TypedLine& line, std::size_t count) {
   ForgetPartial(line.arriving);
   if (count == 0) return;
-  if (EchoTyping()) EraseFromScreen(line, count);
+  const bool redraw = EchoTyping() && EraseFromScreen(line, count);
   for (std::size_t i = 0; i < count; ++i) {
     line.text.resize(line.text.size() - line.glyphs.back().bytes);
     line.glyphs.pop_back();
   }
+  if (redraw) Draw(line);
 }
 
 // Keeps a whole character, or none of it when it does not fit, so the name
