@@ -9,6 +9,7 @@
 #include "input/word_table.h"
 #include "pipeline.h"
 #include "room_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ struct CribCase {
   int failingRule;   // 0: every rule matched
   std::vector<KeyFact> facts;
 };
-
-void PrintTo(const CribCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class CribRulesOn : public testing::TestWithParam<CribCase> {};
 
@@ -101,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                              6,
                              {{'n', 'a', true}, {'n', 'n', false}, {'v', 'v', true}}},
                     CribCase{"EmptyWordsNeverMatch", "  ", 1, {}}),
-    [](const testing::TestParamInfo<CribCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "pipeline.h"
 #include "room_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ struct DirectionCase {
   std::string words;  // a line of its own before the passage's line
   std::string direction;
 };
-
-void PrintTo(const DirectionCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class DirectionOf : public testing::TestWithParam<DirectionCase> {};
 
@@ -51,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{"Eszaknyugat", "eszakkelet eszaknyugat", "eszaknyugat"},
                     // "kelet." also fits the "vezet." rule, which records l as 'z'.
                     DirectionCase{"KeletPeriodSpoilsLe", "kelet. le", "nincs"}),
-    [](const testing::TestParamInfo<DirectionCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(DirectionOf, AWordInTheFiftiethSlotCounts) {
   std::string words;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "row_name.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ struct KeyCase {
   std::vector<std::pair<char, char>> holds;     // KeyIs must be true
   std::vector<std::pair<char, char>> lacks;     // KeyIs must be false
 };
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class KeyRecording : public testing::TestWithParam<KeyCase> {};
 
@@ -47,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{'7', 'e'}, {'\xe1', 'e'}, {'\0', 'e'}, {'-', 'e'}},
                 {},
                 {{'7', 'e'}, {'\xe1', 'e'}, {'\0', 'e'}, {'-', 'e'}, {'A', 'e'}, {'a', 'e'}}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(ClearKey, UnsetsEveryEntry) {
   const std::string domain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";

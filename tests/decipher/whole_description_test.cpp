@@ -15,6 +15,7 @@
 #include "reference_rules.h"
 #include "reference_text.h"
 #include "room_text.h"
+#include "row_name.h"
 #include "word_limits.h"
 
 namespace {
@@ -45,10 +46,6 @@ struct Description {
   std::string text;
   std::string direction;
 };
-
-void PrintTo(const Description& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // The room's opening with CR LF line ends.
 std::string CrLfOpening() {
@@ -82,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "delnyugat"},
                     Description{"Right", Opening + "A jarat jobbra fele vezet. Ki? le!", "jobbra"},
                     Description{"Nowhere", Opening + "A jarat fele vezet.", "nincs"}),
-    [](const testing::TestParamInfo<Description>& info) { return std::string(info.param.name); });
+    RowName());
 
 // The room's words, some left out, repeated or with a letter changed, and a
 // few direction words, in any order: descriptions that stop at every rule,

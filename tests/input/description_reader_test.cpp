@@ -13,6 +13,7 @@
 
 #include "input/word_table.h"
 #include "pipeline.h"
+#include "row_name.h"
 #include "word_limits.h"
 
 namespace {
@@ -78,10 +79,6 @@ struct BoundaryCase {
   std::string after;    // what the next read begins with
 };
 
-void PrintTo(const BoundaryCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class LineEndAtTheFirstPieceEnd : public testing::TestWithParam<BoundaryCase> {};
 
 // A line end that closes the first full read is held at the start of the
@@ -104,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, LineEndAtTheFirstPieceEnd,
                                          BoundaryCase{"LfThenEnd", "\n", ""},
                                          BoundaryCase{"CrThenEnd", "\r", ""},
                                          BoundaryCase{"CrLfThenCrLf", "\r\n", "\r\nnext "}),
-                         [](const testing::TestParamInfo<BoundaryCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 // A source that counts how often it was asked, for the ends that must stop reading.
 struct CountedSource {
@@ -132,10 +127,6 @@ struct OutcomeCase {
   ReadOutcome outcome;
   int readsAtMost;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class ReaderOutcome : public testing::TestWithParam<OutcomeCase> {};
 
@@ -173,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {std::string(3 * DescriptionPieceSize, 'x') + " " + Words(50)},
                                 ReadOutcome::TooManyWords,
                                 4}),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

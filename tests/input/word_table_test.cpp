@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "row_name.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class SplittingWords : public testing::TestWithParam<SplitCase> {};
 
 // Wherever the text is cut into pieces, even inside a word.
@@ -75,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"OnlyASpace", " ", {""}},
                     SplitCase{"TabBelongsToTheWord", "\tabc ", {"\tabc"}},
                     SplitCase{"PunctuationBelongsToTheWord", "a,b. ", {"a,b."}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(LongWord, KeepsItsLengthAndItsFirstBytes) {
   const std::string word = "0123456789abcdefghij" + std::string(280, 'q');
