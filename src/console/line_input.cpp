@@ -92,16 +92,19 @@ void TypeByte(TypedLine& line, std::uint8_t byte) {
 }
 
 void EditLine(TypedLine& line, const LineKeys& keys, const Key& key) {
-  const std::uint8_t byte = key.code;
-  if (key.kind == KeyKind::Special || byte == EscapeByte) {
+  // A key that types nothing also cuts short a character still arriving.
+  if (key.kind != KeyKind::Byte) {
     ForgetPartial(line.arriving);
-  } else if (byte == BackspaceByte || IsLineKey(keys.erase, byte)) {
+    return;
+  }
+  const std::uint8_t byte = key.code;
+  if (byte == BackspaceByte || IsLineKey(keys.erase, byte)) {
     Erase(line, line.glyphs.empty() ? 0 : 1);
   } else if (IsLineKey(keys.kill, byte)) {
     Erase(line, line.glyphs.size());
   } else if (IsLineKey(keys.wordErase, byte)) {
     Erase(line, LastWordLength(line.glyphs));
-  } else if (IsIgnoredControl(byte)) {
+  } else if (byte == EscapeByte || IsIgnoredControl(byte)) {
     ForgetPartial(line.arriving);
   } else {
     TypeByte(line, byte);

@@ -44,7 +44,8 @@ std::vector<Glyph> Glyphs(std::string_view letters) {
 }
 
 std::string Times(std::size_t count, char letter) {
-  return std::string(count, letter);
+  std::string letters(count, letter);
+  return letters;
 }
 
 constexpr ErasePlan Backspaces(std::size_t columns) {
