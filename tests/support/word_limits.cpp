@@ -1,0 +1,29 @@
+#include "word_limits.h"
+
+#include "input/word_table.h"
+#include "reference_text.h"
+
+std::optional<std::vector<std::string>> WordsThatFit(std::string_view file) {
+  std::vector<std::string> words = ReferenceWords(file);
+  if (words.size() == WordSlotCount + 1 && words.back().empty()) words.pop_back();
+  if (words.size() > WordSlotCount) return std::nullopt;
+  return words;
+}
+
+std::string TableMismatch(const std::vector<std::string>& words) {
+  if (WordTable.wordCount != static_cast<int>(words.size())) {
+    return std::to_string(WordTable.wordCount) + " words, not " + std::to_string(words.size());
+  }
+  for (int slot = 1; slot <= WordSlotCount; ++slot) {
+    const auto index = static_cast<std::size_t>(slot) - 1;
+    const std::string_view word = index < words.size() ? std::string_view(words[index]) : "";
+    const WordEntry& entry = WordTable.Slot(slot);
+    if (entry.wordLength != word.size() || entry.Kept() != word.substr(0, WordBytesKept)) {
+      return "slot " + std::to_string(slot) + " holds " + std::to_string(entry.wordLength) +
+             " bytes beginning \"" + std::string(entry.Kept()) + "\", not " +
+             std::to_string(word.size()) + " beginning \"" +
+             std::string(word.substr(0, WordBytesKept)) + "\"";
+    }
+  }
+  return "";
+}
