@@ -49,7 +49,7 @@ const std::vector<TextCase> EdgeCases = {
              "a\x1a"
              "b "},
     TextCase{std::string("a\0b\n", 4), std::string("a\0b ", 4)}, TextCase{"a\r\r\nb", "a b "},
-    // Each kind of line end between two bytes; the LF of a CR LF is no second line end.
+    // Each kind of line end between two words, and an LF and a CR LF alone.
     TextCase{"a\nb", "a b "}, TextCase{"a\rb", "a b "}, TextCase{"a\r\nb", "a b "},
     TextCase{"\n\r\n", " "},
     // Only CR and LF end a line; other control bytes belong to the word.
