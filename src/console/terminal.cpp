@@ -441,6 +441,14 @@ void ForgetRedraws() {
 
 namespace {
 
+// Input is a terminal whose foreground job is another: reading from it stops
+// this program until `fg`.
+bool InputInBackground() {
+  if (!console.inputIsTerminal) return false;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground > 0 && foreground != getpgrp();
+}
+
 // What the key wait has to report before it may sleep: a job in the
 // background reads at once, so that the terminal stops it until `fg` gives it
 // the keyboard, since a wait would never learn of that.
@@ -515,11 +523,6 @@ bool LineFeedEndsPause() {
 }
 std::size_t BytesTypedBeforeSwitch() {
   return console.typedBeforeSwitch;
-}
-bool InputInBackground() {
-  if (!console.inputIsTerminal) return false;
-  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  return foreground > 0 && foreground != getpgrp();
 }
 LineKeys UserLineKeys() {
   return console.lineKeys;

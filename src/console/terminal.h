@@ -67,10 +67,6 @@ bool LineFeedEndsPause();
 // typed under the terminal's previous mode, which turned Enter into LF.
 std::size_t BytesTypedBeforeSwitch();
 
-// Input is a terminal whose foreground job is another: reading from it stops
-// this program until `fg`.
-bool InputInBackground();
-
 // The user's erase, kill and word-erase characters, read from the mode the
 // terminal had at start; _POSIX_VDISABLE where a key is off, and all off when
 // keys are not typed on the output terminal.
