@@ -15,7 +15,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -44,7 +44,7 @@ test-plain:
 
 test-sanitize:
 	$(NEED) test
-	$(MAKE) --no-print-directory -j $(JOBS) build-test-sanitize
+	$(MAKE) --no-print-directory -j $(JOBS) build-end-to-end-tests build-test-sanitize
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 test-portable:
@@ -59,8 +59,16 @@ build-test-plain:
 	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
 	+cmake --build $(TEST)
 
+build-end-to-end-tests:
+	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	+cmake --build $(TEST) --target end_to_end_tests
+
+# The plain folder's end-to-end tests run the sanitized program too: they
+# test it from outside, and compiling them under the sanitizers as well took
+# a third of that folder's build.
 build-test-sanitize:
-	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON >/dev/null
+	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON \
+	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
 
 # The unit tests where the description is scanned a byte at a time only, as

@@ -18,13 +18,13 @@ namespace {
 // A library preloaded into the program, ahead of the sanitizers' runtime.
 std::string Preloading(const char* library) {
   return std::string("env LD_PRELOAD=") + library +
-         " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + KAMRA_BINARY;
+         " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + ProgramPath();
 }
 
 struct StopCase {
   const char* name;
   int stopSignal;
-  std::string command = KAMRA_BINARY;
+  std::string command = ProgramPath();
 };
 
 class StoppedTwice : public ShellJob, public testing::WithParamInterface<StopCase> {};
@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                              Preloading(KAMRA_CONTINUE_ON_RESTORE)},
                     // A launcher left them blocked: they stop it all the same.
                     StopCase{"TstpBlockedAtStart", SIGTSTP,
-                             "env --block-signal=TSTP,TTIN,TTOU,CONT " KAMRA_BINARY}),
+                             "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()}),
     RowName());
 
 struct ContinueCase {
   const char* name;
-  const char* command;
+  std::string command;
 };
 
 class StoppedUncaught : public ShellJob, public testing::WithParamInterface<ContinueCase> {};
@@ -71,9 +71,9 @@ TEST_P(StoppedUncaught, TakesSingleKeyModeBackWhenContinued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StoppedUncaught,
-                         testing::Values(ContinueCase{"Plain", KAMRA_BINARY},
+                         testing::Values(ContinueCase{"Plain", ProgramPath()},
                                          ContinueCase{"ContinueIgnored",
-                                                      "env --ignore-signal=CONT " KAMRA_BINARY}),
+                                                      "env --ignore-signal=CONT " + ProgramPath()}),
                          RowName());
 
 struct BackgroundCase {
@@ -109,13 +109,13 @@ TEST_P(ContinuedInTheBackground, StopsForInputUntilFg) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ContinuedInTheBackground,
-    testing::Values(BackgroundCase{"AtThePrompt", KAMRA_BINARY, false},
+    testing::Values(BackgroundCase{"AtThePrompt", ProgramPath(), false},
                     // The stop and the `bg` land right before the wait looks at the foreground.
                     BackgroundCase{"RightBeforeTheKeyWait", Preloading(KAMRA_STOP_BEFORE_KEY_WAIT),
                                    true},
                     // Held back, SIGTTIN would turn the read into an error that ends the run.
                     BackgroundCase{"WithInputStopsBlockedAtStart",
-                                   "env --block-signal=TTIN,CONT " KAMRA_BINARY, false}),
+                                   "env --block-signal=TTIN,CONT " + ProgramPath(), false}),
     RowName());
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   const EditCase& c = GetParam();
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
   ScreenRun screen(std::string(c.terminalSetUp) + " cd '" + file.dir +
-                   "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" KAMRA_BINARY "'");
+                   "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" + ProgramPath() + "'");
   ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   const std::string kept(29, 'a');
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
-  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C '" KAMRA_BINARY "'");
+  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C '" + ProgramPath() + "'");
   ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
   screen.Type(kept + "\tb");
   ASSERT_TRUE(screen.WaitForRow(Typed + kept)) << testing::PrintToString(screen.Rows());

@@ -64,6 +64,14 @@ bool ReadSome(int fd, std::string& out, int ms) {
 
 }  // namespace
 
+const std::string& ProgramPath() {
+  static const std::string path = [] {
+    const char* named = std::getenv("KAMRA_PROGRAM");
+    return std::string(named != nullptr && *named != '\0' ? named : KAMRA_BINARY);
+  }();
+  return path;
+}
+
 void ExecProgram(const std::vector<std::string>& arguments) {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
@@ -72,7 +80,7 @@ void ExecProgram(const std::vector<std::string>& arguments) {
   // the background by a shell without job control ignores SIGINT and
   // SIGQUIT; the program starts as a shell's foreground job would.
   for (const int signalNumber : {SIGPIPE, SIGINT, SIGQUIT}) signal(signalNumber, SIG_DFL);
-  const char* program = KAMRA_BINARY;
+  const char* program = ProgramPath().c_str();
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

@@ -17,6 +17,11 @@ using namespace std::chrono_literals;
 
 inline constexpr auto PatientWait = 10s;
 
+// The program under test: the one built beside these tests, or the one that
+// KAMRA_PROGRAM names, so that a build of it these tests were not compiled
+// with (the sanitized one) runs under the same tests.
+const std::string& ProgramPath();
+
 // How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
 // NO_COLOR unless `environment` says otherwise.
 struct RunSetUp {

@@ -17,7 +17,7 @@
 class ShellJob : public testing::Test {
  protected:
   // Starts `dash -i`, then `command` as its foreground job, up to the prompt.
-  void StartProgram(const std::string& command = KAMRA_BINARY) {
+  void StartProgram(const std::string& command = ProgramPath()) {
     run.StartShell();
     ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
     shellMode = run.ModeNow();
