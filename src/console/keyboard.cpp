@@ -8,7 +8,6 @@
 #include <span>
 
 #include "console/output.h"
-#include "console/terminal.h"
 
 namespace {
 
@@ -18,7 +17,11 @@ std::int64_t MonotonicMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-enum class ReadResult : std::uint8_t { Byte, Again, Ended };
+// Whatever the program wrote is on the screen before it waits.
+Wake WaitForStandardInput(std::int64_t waitMs) {
+  FlushOutput();
+  return WaitForInput(waitMs);
+}
 
 // A read of 0 or a hung-up terminal (EIO) ends the input for good. Input left
 // non-blocking by an earlier program (EAGAIN) is waited for like any other.
@@ -29,27 +32,10 @@ ReadResult ReadStandardInput(std::uint8_t& byte) {
   return ReadResult::Ended;
 }
 
-// Whatever the program wrote is on the screen before it waits.
-SourceEvent NextInputByte(std::int64_t waitMs, std::uint8_t& byte) {
-  FlushOutput();
-  const std::int64_t deadline = MonotonicMs() + waitMs;
-  for (;;) {
-    const std::int64_t left = waitMs < 0 ? -1 : deadline - MonotonicMs();
-    if (waitMs >= 0 && left < 0) return SourceEvent::Timeout;
-    const Wake wake = WaitForInput(left);
-    if (wake == Wake::Continued) return SourceEvent::Continued;
-    if (wake == Wake::Resized) return SourceEvent::Resized;
-    if (wake == Wake::Timeout) return SourceEvent::Timeout;
-    if (wake == Wake::Interrupted) continue;
-    const ReadResult read = ReadStandardInput(byte);
-    // Interrupted, or taken by another reader first: wait again.
-    if (read == ReadResult::Again) continue;
-    return read == ReadResult::Byte ? SourceEvent::Byte : SourceEvent::Ended;
-  }
-}
-
 KeyReader StandardInputReader() {
-  return {{NextInputByte, MonotonicMs}, KeysAreTyped(), BytesTypedBeforeSwitch()};
+  return {{WaitForStandardInput, ReadStandardInput, MonotonicMs},
+          Console.keysAreTyped,
+          Console.bytesTypedBeforeSwitch};
 }
 
 std::span<const std::uint8_t> Pending(const KeyReader& reader) {
@@ -67,6 +53,10 @@ Key Take(KeyReader& reader, const KeyScan& scan) {
   return key;
 }
 
+Key CutOff(KeyReader& reader) {
+  return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
+}
+
 // How long an unfinished sequence may still wait for its next byte.
 std::int64_t EscapeWaitLeft(const KeyReader& reader) {
   if (reader.pendingLength == 0) return -1;
@@ -76,32 +66,28 @@ std::int64_t EscapeWaitLeft(const KeyReader& reader) {
 
 }  // namespace
 
-std::optional<Key> NextKey(KeyReader& reader) {
+std::optional<Arrival> NextKey(KeyReader& reader) {
   for (;;) {
     const KeyScan scan = ScanKey(Pending(reader), 0);
     if (scan.complete) return Take(reader, scan);
     const bool full = reader.pendingLength == reader.pending.size();
-    if (reader.pendingLength > 0 && (full || reader.inputEnded)) {
-      return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
-    }
+    if (reader.pendingLength > 0 && (full || reader.inputEnded)) return CutOff(reader);
     if (reader.inputEnded) return std::nullopt;
-    std::uint8_t byte = 0;
     // An unfinished sequence is cut off only once its wait is over and no
     // byte is waiting, so a stall of the program itself never splits a
     // sequence that arrived whole.
-    switch (reader.source.next(EscapeWaitLeft(reader), byte)) {
-      case SourceEvent::Continued:
-        return Key{KeyKind::Continued, 0};
-      case SourceEvent::Resized:
-        return Key{KeyKind::Resized, 0};
-      case SourceEvent::Timeout:
-        if (reader.pendingLength > 0) return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
-        continue;
-      case SourceEvent::Ended:
-        reader.inputEnded = true;
-        continue;
-      case SourceEvent::Byte:
-        break;
+    const Wake wake = reader.source.wait(EscapeWaitLeft(reader));
+    if (wake.event) return *wake.event;
+    if (!wake.inputReady) {
+      if (reader.pendingLength > 0) return CutOff(reader);
+      continue;
+    }
+    std::uint8_t byte = 0;
+    const ReadResult read = reader.source.read(byte);
+    if (read == ReadResult::Again) continue;
+    if (read == ReadResult::Ended) {
+      reader.inputEnded = true;
+      continue;
     }
     ++reader.bytesTaken;
     reader.lastArrivalMs = reader.source.nowMs();
@@ -110,7 +96,7 @@ std::optional<Key> NextKey(KeyReader& reader) {
   }
 }
 
-std::optional<Key> ReadKey() {
+std::optional<Arrival> ReadKey() {
   static KeyReader reader = StandardInputReader();
   return NextKey(reader);
 }

@@ -7,29 +7,40 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 #include "console/keys.h"
+#include "console/screen_event.h"
+#include "console/terminal.h"
 
-// The next key. Keys typed on a terminal are decoded; any other input gives
-// each byte as it is, as a Byte key. Continued when the program was continued
-// in the foreground, Resized when the window's width changed, so the caller
-// can draw its line again. Empty when input has ended (end of file, or the
-// terminal hung up) and no byte is left.
+// What the key loop gives: the next key, or an event on the screen that came
+// while it waited for one.
+using Arrival = std::variant<Key, ScreenEvent>;
+
+// The next key, or an event on the screen. Keys typed on a terminal are
+// decoded; any other input gives each byte as it is, as a Byte key. Empty
+// when input has ended (end of file, or the terminal hung up) and no byte is
+// left.
 //
 // This is the only way to read standard input: every caller takes whole keys,
 // so none can take a byte from the middle of a key still being decoded. The
 // prompt and the pause read them through ReadLineKey, which owns what ends a
-// line and when it is drawn again.
-std::optional<Key> ReadKey();
+// line and what an event asks of it.
+std::optional<Arrival> ReadKey();
 
-// What a byte source gives when asked for the next byte.
-enum class SourceEvent : std::uint8_t { Byte, Timeout, Continued, Resized, Ended };
+enum class ReadResult : std::uint8_t {
+  Byte,
+  Again,  // nothing after all (interrupted, or taken by another reader): wait again
+  Ended,
+};
 
 // Where the key loop gets its bytes and its time: standard input and the
 // monotonic clock in the program, a script of bytes and a fake clock in tests.
 struct KeySource {
-  // Waits at most `waitMs` (negative: no limit) for a byte and reads it.
-  SourceEvent (*next)(std::int64_t waitMs, std::uint8_t& byte);
+  // Waits at most `waitMs` (negative: no limit) for a byte or an event.
+  Wake (*wait)(std::int64_t waitMs);
+  // Reads the byte that the wait found.
+  ReadResult (*read)(std::uint8_t& byte);
   std::int64_t (*nowMs)();
 };
 
@@ -46,4 +57,4 @@ struct KeyReader {
 };
 
 // The key loop that ReadKey runs on standard input, on any source.
-std::optional<Key> NextKey(KeyReader& reader);
+std::optional<Arrival> NextKey(KeyReader& reader);

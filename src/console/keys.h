@@ -14,16 +14,14 @@
 // wait costs nothing; readline and tmux wait as long.
 inline constexpr std::int64_t EscapeWaitMs = 500;
 
-// Byte: one ordinary key, given as its byte. Special: a cursor or function key,
-// which the program sees as a null byte followed by `code`. Continued: no key,
-// but the program was stopped and has been continued in the foreground, so
-// whatever it showed may be gone from the screen. Resized: no key, but the
-// window's width has changed, so the lines on the screen may have moved.
-enum class KeyKind : std::uint8_t { Byte, Special, Continued, Resized };
+// Byte: one ordinary key, given as its byte. Ignored: a cursor or function
+// key, or any other sequence, which nothing in the program reads; the grammar
+// only tells how many bytes it takes.
+enum class KeyKind : std::uint8_t { Byte, Ignored };
 
 struct Key {
   KeyKind kind;
-  std::uint8_t code;
+  std::uint8_t byte;  // Byte only
   // Typed before the terminal left its own line mode, which turned Enter into LF.
   bool typedAhead = false;
   friend bool operator==(const Key&, const Key&) = default;

@@ -31,55 +31,40 @@ bool IsLineKey(cc_t key, std::uint8_t byte) {
 }
 
 struct TypedLine {
-  std::string_view prompt;
+  ScreenLine screen;
   std::size_t keep;
-  std::string text;
-  std::vector<Glyph> glyphs;
-  PartialCharacter arriving;
-  // The width the line on the screen was laid out at when it was drawn.
-  std::size_t drawnColumns = 0;
+  PartialCharacter arriving{};
 };
 
-void Draw(TypedLine& line) {
-  line.drawnColumns = TerminalColumns();
-  WriteText(line.prompt);
-  WriteText(line.text);
-}
-
-// Takes the last `count` glyphs off the screen, by backspaces where they
-// can, otherwise by going back to the prompt's start and clearing the screen
-// below it: true when the line must then be drawn again.
-bool EraseFromScreen(const TypedLine& line, std::size_t count) {
-  const ErasePlan plan = PlanErase(line.prompt.size(), line.glyphs, count, line.drawnColumns);
-  if (!plan.redraw || !ControlSequencesWanted()) {
-    // Without control sequences this is the best a terminal allows.
-    for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
-    return false;
-  }
-  WriteText("\r");
-  if (plan.rowsUp > 0) WriteText("\x1b[" + std::to_string(plan.rowsUp) + "A");
-  WriteText("\x1b[J");
-  return true;
-}
-
+// Takes the last `count` characters off the name, and off the screen: by
+// backspaces where they can, otherwise by drawing the line again from the
+// prompt's start.
 void Erase(TypedLine& line, std::size_t count) {
   ForgetPartial(line.arriving);
   if (count == 0) return;
-  const bool redraw = EchoTyping() && EraseFromScreen(line, count);
+  ScreenLine& screen = line.screen;
+  const ErasePlan plan = PlanErase(Drawn(screen), count);
   for (std::size_t i = 0; i < count; ++i) {
-    line.text.resize(line.text.size() - line.glyphs.back().bytes);
-    line.glyphs.pop_back();
+    screen.text.resize(screen.text.size() - screen.glyphs.back().bytes);
+    screen.glyphs.pop_back();
   }
-  if (redraw) Draw(line);
+  if (!screen.echoed) return;
+  if (plan.redraw && Console.controlSequences) {
+    DrawLineAgain(screen, plan.rowsUp);
+    return;
+  }
+  // Without control sequences this is the best a terminal allows.
+  for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
 }
 
 // Keeps a whole character, or none of it when it does not fit, so the name
 // opened is the name shown.
 void Keep(TypedLine& line, const TypedCharacter& character) {
-  if (line.text.size() + character.bytes.size() > line.keep) return;
-  line.text.append(character.bytes);
-  line.glyphs.push_back(character.glyph);
-  if (EchoTyping()) WriteText(character.bytes);
+  ScreenLine& screen = line.screen;
+  if (screen.text.size() + character.bytes.size() > line.keep) return;
+  screen.text.append(character.bytes);
+  screen.glyphs.push_back(character.glyph);
+  if (screen.echoed) WriteText(character.bytes);
 }
 
 void TypeByte(TypedLine& line, std::uint8_t byte) {
@@ -97,13 +82,13 @@ void EditLine(TypedLine& line, const LineKeys& keys, const Key& key) {
     ForgetPartial(line.arriving);
     return;
   }
-  const std::uint8_t byte = key.code;
+  const std::uint8_t byte = key.byte;
   if (byte == BackspaceByte || IsLineKey(keys.erase, byte)) {
-    Erase(line, line.glyphs.empty() ? 0 : 1);
+    Erase(line, line.screen.glyphs.empty() ? 0 : 1);
   } else if (IsLineKey(keys.kill, byte)) {
-    Erase(line, line.glyphs.size());
+    Erase(line, line.screen.glyphs.size());
   } else if (IsLineKey(keys.wordErase, byte)) {
-    Erase(line, LastWordLength(line.glyphs));
+    Erase(line, LastWordLength(line.screen.glyphs));
   } else if (byte == EscapeByte || IsIgnoredControl(byte)) {
     ForgetPartial(line.arriving);
   } else {
@@ -111,43 +96,41 @@ void EditLine(TypedLine& line, const LineKeys& keys, const Key& key) {
   }
 }
 
+ScreenLine PromptLine(std::string_view prompt, bool echoed) {
+  return {LineEnds::Name, prompt.size(), [prompt] { WriteText(prompt); }, Console.outputIsTerminal,
+          echoed};
+}
+
 // A line that input ended before Enter is no name: a hang-up in the middle
 // of typing must not open what was typed so far.
 ConsoleLine ReadTypedLine(std::string_view prompt, std::size_t keep) {
-  TypedLine line{prompt, keep, {}, {}, {}};
-  const LineKeys keys = UserLineKeys();
-  const ScreenLine screen{LineEnds::Name, [&line] { Draw(line); }, EchoTyping(), EchoTyping()};
-  DrawLine(screen);
-  while (const std::optional<Key> key = ReadLineKey(screen)) {
-    // A width that changed while no wake told of it: the line first goes
-    // where the new width puts it, so no erase works from the old one.
-    if (EchoTyping() && line.drawnColumns != TerminalColumns()) {
-      LineBreak();
-      Draw(line);
-    }
+  TypedLine line{PromptLine(prompt, Console.echoTyping), keep};
+  DrawLine(line.screen);
+  while (const std::optional<Key> key = ReadLineKey(line.screen)) {
     if (*key == Key{KeyKind::Byte, EnterByte}) {
-      if (EchoTyping()) LineBreak();
-      return {false, std::move(line.text)};
+      if (line.screen.echoed) LineBreak();
+      return {false, std::move(line.screen.text)};
     }
-    EditLine(line, keys, *key);
+    EditLine(line, Console.lineKeys, *key);
   }
   return {true, {}};
 }
 
+// Nothing of the name is shown, but the prompt is, on an output terminal.
 ConsoleLine ReadPipedLine(std::string_view prompt, std::size_t keep) {
-  ConsoleLine line{true, {}};
-  const ScreenLine screen{LineEnds::Name, [prompt] { WriteText(prompt); }, false, false};
+  ScreenLine screen = PromptLine(prompt, false);
+  bool inputEnded = true;
   DrawLine(screen);
   while (const std::optional<Key> key = ReadLineKey(screen)) {
-    line.inputEnded = false;
-    if (*key == Key{KeyKind::Byte, EnterByte}) return line;
-    if (line.text.size() < keep) line.text.push_back(static_cast<char>(key->code));
+    inputEnded = false;
+    if (*key == Key{KeyKind::Byte, EnterByte}) break;
+    if (screen.text.size() < keep) screen.text.push_back(static_cast<char>(key->byte));
   }
-  return line;
+  return {inputEnded, std::move(screen.text)};
 }
 
 }  // namespace
 
 ConsoleLine ReadConsoleLine(std::string_view prompt, std::size_t keep) {
-  return KeysAreTyped() ? ReadTypedLine(prompt, keep) : ReadPipedLine(prompt, keep);
+  return Console.keysAreTyped ? ReadTypedLine(prompt, keep) : ReadPipedLine(prompt, keep);
 }

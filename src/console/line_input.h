@@ -17,7 +17,8 @@ struct ConsoleLine {
 // key, and echoed when the output is the same terminal: Backspace, and the
 // user's own erase, kill and word-erase keys, erase, and the screen always
 // shows exactly the bytes kept, however wide each character is. After a stop
-// and a continue in the foreground the prompt and the name are drawn again.
+// and `fg`, or in a window of a new width, the line is drawn again as its
+// layout asks; on an output terminal so is the prompt of a name not shown.
 // Control keys other than Tab, C1 ones included, are neither kept nor shown.
 // Otherwise bytes are taken as they come and a line ends at LF, CR LF or CR.
 ConsoleLine ReadConsoleLine(std::string_view prompt, std::size_t keep);

@@ -1,5 +1,8 @@
 #include "console/line_reader.h"
 
+#include <string>
+#include <variant>
+
 #include "console/keyboard.h"
 #include "console/output.h"
 #include "console/terminal.h"
@@ -9,43 +12,83 @@ namespace {
 // A CR ended the last piped name; a LF right after it belongs to that line end.
 bool lineFeedMayFollow = false;
 
+// What ends the pause:
+// - piped input: CR only;
+// - a terminal left in its own line mode: CR or LF, which that mode makes of Enter;
+// - single-key mode: CR, or an LF typed before the switch, under the mode before it.
+bool EndsPause(const Key& key) {
+  if (key.byte == EnterByte) return true;
+  if (key.byte != LineFeedByte || !Console.keysAreTyped) return false;
+  return !Console.keysInSingleKeyMode || key.typedAhead;
+}
+
 bool EndsLine(LineEnds ends, const Key& key) {
   if (key.kind != KeyKind::Byte) return false;
-  if (key.code == EnterByte) return true;
-  if (key.code != LineFeedByte) return false;
-  return ends == LineEnds::Name || key.typedAhead || LineFeedEndsPause();
+  if (ends == LineEnds::Pause) return EndsPause(key);
+  return key.byte == EnterByte || key.byte == LineFeedByte;
 }
 
 // Piped names end at LF, CR LF or CR: the LF of a CR LF is no second line.
 bool IsSecondHalfOfCrLf(const ScreenLine& line, const Key& key) {
   const bool afterCarriageReturn = lineFeedMayFollow;
   lineFeedMayFollow =
-      line.ends == LineEnds::Name && !KeysAreTyped() && key == Key{KeyKind::Byte, EnterByte};
+      line.ends == LineEnds::Name && !Console.keysAreTyped && key == Key{KeyKind::Byte, EnterByte};
   return afterCarriageReturn && key == Key{KeyKind::Byte, LineFeedByte};
 }
 
-bool DrawnAgain(const ScreenLine& line, KeyKind kind) {
-  return kind == KeyKind::Continued ? line.drawnAgainAfterStop : line.drawnAgainAfterResize;
+void Draw(ScreenLine& line) {
+  line.drawnColumns = TerminalColumns();
+  line.drawPrompt();
+  if (line.echoed) WriteText(line.text);
+}
+
+void AnswerScreenEvent(ScreenLine& line, ScreenEvent event) {
+  if (!line.shown) return;
+  const RedrawPlan plan = PlanRedraw(Drawn(line), TerminalColumns(), event);
+  if (plan.how == Redraw::Nothing) return;
+  if (plan.how == Redraw::InPlace && (Console.controlSequences || plan.rowsUp == 0)) {
+    DrawLineAgain(line, plan.rowsUp);
+    return;
+  }
+  LineBreak();
+  Draw(line);
 }
 
 }  // namespace
 
-void DrawLine(const ScreenLine& line) {
-  ForgetRedraws();
-  line.draw();
+DrawnLine Drawn(const ScreenLine& line) {
+  return {line.promptWidth,
+          line.echoed ? std::span<const Glyph>(line.glyphs) : std::span<const Glyph>(),
+          line.drawnColumns};
 }
 
-std::optional<Key> ReadLineKey(const ScreenLine& line) {
-  while (std::optional<Key> key = ReadKey()) {
-    if (key->kind == KeyKind::Continued || key->kind == KeyKind::Resized) {
-      if (DrawnAgain(line, key->kind)) {
-        LineBreak();
-        line.draw();
-      }
+void DrawLine(ScreenLine& line) {
+  ForgetScreenEvents();
+  Draw(line);
+}
+
+void DrawLineAgain(ScreenLine& line, std::size_t rowsUp) {
+  WriteText("\r");
+  if (Console.controlSequences) {
+    if (rowsUp > 0) WriteText("\x1b[" + std::to_string(rowsUp) + "A");
+    WriteText("\x1b[J");
+  }
+  Draw(line);
+}
+
+std::optional<Key> ReadLineKey(ScreenLine& line) {
+  while (const std::optional<Arrival> arrival = ReadKey()) {
+    if (const ScreenEvent* event = std::get_if<ScreenEvent>(&*arrival)) {
+      AnswerScreenEvent(line, *event);
       continue;
     }
-    if (IsSecondHalfOfCrLf(line, *key)) continue;
-    if (EndsLine(line.ends, *key)) return Key{KeyKind::Byte, EnterByte};
+    const Key key = std::get<Key>(*arrival);
+    // SIGWINCH tells of a new width only where it reaches the program, and a
+    // launcher may leave it blocked: an echoed line meets the width at each
+    // key as a resize would, before an erase could work from the old one.
+    if (line.echoed) AnswerScreenEvent(line, ScreenEvent::Resized);
+    if (IsSecondHalfOfCrLf(line, key)) continue;
+    if (EndsLine(line.ends, key)) return Key{KeyKind::Byte, EnterByte};
     return key;
   }
   return std::nullopt;

@@ -1,44 +1,55 @@
-// The keys of one line on the screen, the name at the prompt or the pause's
-// Enter, read in one place: what ends the line, and when the line is drawn
-// again on a fresh one.
+// The line on the screen that keys are read for, the name at the prompt or
+// the pause's Enter, in one place: what ends it, and what an event on the
+// screen asks of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/keys.h"
+#include "console/line_layout.h"
 
 enum class LineEnds : std::uint8_t {
   // Enter or LF (Ctrl-J); piped, a line ends at LF, CR LF or CR.
   Name,
-  // Enter alone. LF only where the terminal's line mode turned Enter into it:
-  // the terminal was left in that mode, or the key was typed before the switch.
+  // Enter alone, and LF only where the terminal's own line mode made it
+  // (EndsPause says when).
   Pause,
 };
 
 struct ScreenLine {
   LineEnds ends;
-  // Writes the whole line from its start.
-  std::function<void()> draw;
-  // Drawn again on a fresh line after a stop and a continue in the foreground,
-  // which may have left anything on the screen.
-  bool drawnAgainAfterStop;
-  // Drawn again on a fresh line when the window's width changes, since its
-  // rows are no longer where they were laid out. A terminal that re-wraps
-  // its lines to the new width (tmux, GNU screen, VTE) has moved the old
-  // rows, and one that does not (xterm, the Linux console) has left them as
-  // they were: no count of rows up is right for both. So the old copy stays
-  // where it is, and every later erase counts from the new one, laid out at
-  // the width it was drawn at.
-  bool drawnAgainAfterResize;
+  // The prompt, of one-column characters, and what writes it.
+  std::size_t promptWidth;
+  std::function<void()> drawPrompt;
+  // On the output terminal, where it is drawn again when the screen asks.
+  bool shown;
+  // What is typed after the prompt is shown too.
+  bool echoed;
+  // What is typed, and its characters as the screen shows them.
+  std::string text{};
+  std::vector<Glyph> glyphs{};
+  // The window's width when the line was last drawn.
+  std::size_t drawnColumns = 0;
 };
 
-// Draws the line for the first time. A continue or a resize before this asks
-// for nothing more.
-void DrawLine(const ScreenLine& line);
+// The line as the layout sees it on the screen.
+DrawnLine Drawn(const ScreenLine& line);
+
+// Draws the line for the first time, at the cursor. An event on the screen
+// before this asks for nothing more.
+void DrawLine(ScreenLine& line);
+
+// Goes back `rowsUp` rows to the line's start, clears the screen from there
+// and draws the line over it. Without control sequences, only the cursor's
+// own row can be drawn over.
+void DrawLineAgain(ScreenLine& line, std::size_t rowsUp);
 
 // The next key of the line. Enter, as a Byte key of 13, stands for every key
-// that ends it; empty when input has ended. Never gives Continued or Resized:
-// those draw the line again here, as the line asks.
-std::optional<Key> ReadLineKey(const ScreenLine& line);
+// that ends it; empty when input has ended. An event on the screen is
+// answered here, by the plan the layout gives.
+std::optional<Key> ReadLineKey(ScreenLine& line);

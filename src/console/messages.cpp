@@ -1,6 +1,7 @@
 #include "console/messages.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "console/line_reader.h"
 #include "console/output.h"
@@ -9,10 +10,11 @@
 namespace {
 
 constexpr std::size_t MessageLimit = 255;
+constexpr std::string_view PausePrompt = "->";
 
 void ShowPausePrompt() {
   SetColour(Colour::Red);
-  WriteText("->");
+  WriteText(PausePrompt);
   SetColour(Colour::LightGray);
 }
 
@@ -31,7 +33,8 @@ void ShowError(std::string_view message) {
 // leave it waiting for ever.
 void WaitForEnter() {
   LineBreak();
-  const ScreenLine pause{LineEnds::Pause, ShowPausePrompt, OutputIsTerminal(), false};
+  ScreenLine pause{LineEnds::Pause, PausePrompt.size(), ShowPausePrompt, Console.outputIsTerminal,
+                   false};
   DrawLine(pause);
   for (;;) {
     const std::optional<Key> key = ReadLineKey(pause);

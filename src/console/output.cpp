@@ -35,7 +35,7 @@ bool WaitUntilWritable() {
 // never reached anyone. A terminal that hung up has no one left to tell, and a
 // reader that closed its pipe chose to stop reading, so both stay quiet.
 void FailOnRefusedOutput(int error) {
-  if (OutputIsTerminal() || error == EPIPE) return;
+  if (Console.outputIsTerminal || error == EPIPE) return;
   RestoreTerminal();
   std::string cause = std::strerror(error);
   cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
@@ -52,24 +52,24 @@ void WriteText(std::string_view text) {
 }
 
 void LineBreak() {
-  pending.append(OutputIsTerminal() ? "\r\n" : "\n");
+  pending.append(Console.outputIsTerminal ? "\r\n" : "\n");
 }
 
 void SetColour(Colour colour) {
   if (colour == currentColour) return;
   currentColour = colour;
-  if (ColourWanted()) pending.append(colour == Colour::Red ? SelectRed : SelectDefault);
+  if (Console.colour) pending.append(colour == Colour::Red ? SelectRed : SelectDefault);
 }
 
 void ClearScreen() {
-  if (!ControlSequencesWanted()) return;
+  if (!Console.controlSequences) return;
   pending.append(CursorHome);
   pending.append(EraseDisplay);
 }
 
 void ResetRendition() {
   currentColour = Colour::LightGray;
-  if (ColourWanted()) pending.append(SelectDefault);
+  if (Console.colour) pending.append(SelectDefault);
 }
 
 void FlushOutput() {

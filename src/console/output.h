@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-// The two colours of the classic text palette that the program uses.
+// The two colours that the program uses, by their numbers in the classic
+// 16-colour text palette. These are not the sequences sent: Red is selected
+// by SGR 31, and LightGray is the terminal's default rendition, SGR 0.
 enum class Colour { Red = 4, LightGray = 7 };
 
 void WriteText(std::string_view text);

@@ -1,24 +1,26 @@
 // The terminal's modes and the signals, in one place.
 //
 // Modes. The terminal is in the user's mode (the one it had at start, kept in
-// `userMode`) or in one of the two single-key modes: `quietKeys`, where the
-// signal keys are ordinary keys, or `signalKeys`, where they raise their
-// signals, used while no key is read from this terminal (an output-only
-// terminal, or while the description is opened and read). Both clear only
-// line buffering, echo, CR translation, the signal and extended keys and output
-// translation: the character size, parity and flow control stay the user's.
+// `userMode`) or in one of the two single-key modes that SingleKeyModeOf
+// makes, which alone says what they clear: `quietKeys`, where the signal keys
+// are ordinary keys, or `signalKeys`, which keeps them (ISIG), used while no
+// key is read from this terminal (an output-only terminal, or while the
+// description is opened and read).
 //
 // Flags, all sig_atomic_t, so the handlers may read and write them:
 // - singleKeyWanted: set once at start when the output is a terminal whose
 //   mode could be read; never cleared. The modes are complete before it is.
 // - signalKeysOn: which single-key mode is wanted.
 // - modeSwitched: a single-key mode may be on the terminal. Set before every
-//   tcsetattr that applies one, cleared once the user's mode is back, so a
-//   handler that finds it set always has something to restore.
-// - ending: the last restore has begun. Nothing applies a single-key mode
+//   tcsetattr that applies one, and cleared by every restore, which puts the
+//   user's mode back or, from the background, leaves another job's mode
+//   alone; so a handler that finds it set always has something to restore.
+// - ending: the last restore has begun. ApplySingleKeyMode applies nothing
 //   after it, so it is the one way out of every state.
-// - continued: continued in the foreground with single-key mode back, so the
-//   line on the screen is drawn again. resized: the window changed.
+// - stopped: the program was stopped since the line on the screen was drawn.
+//   continued: continued in the foreground with single-key mode back.
+//   resized: the window's size changed. The key wait reports them as one
+//   ScreenEvent.
 //
 // Transitions:
 // - start: the modes are filled, the handlers installed, then singleKeyWanted
@@ -27,7 +29,10 @@
 // - a stop (TSTP, TTIN, TTOU): the handler puts the user's mode back (from
 //   the background only over a mode of ours), stops with the default action,
 //   and once continued applies single-key mode again if the program is in the
-//   foreground. SIGSTOP cannot be caught; its SIGCONT does the same.
+//   foreground. In an orphaned process group the kernel drops the stop, and
+//   single-key mode comes back at once. SIGSTOP cannot be caught: its SIGCONT
+//   does the same, and tells of the stop when a shell has put its own mode
+//   back meanwhile.
 // - a continue in the foreground: single-key mode again and `continued`.
 //   In the background nothing is applied; the key wait looks at the
 //   foreground under the same mask that ppoll opens, and a job in the
@@ -47,6 +52,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -59,20 +65,8 @@
 
 namespace {
 
-enum class TerminalCase {
-  OneTerminal,  // input and output are the same terminal
-  OutputOnly,   // output is a terminal; input is a pipe, a file or another terminal
-  InputOnly,    // input is a terminal; output is a pipe or a file
-  NoTerminal,
-};
-
 struct ConsoleState {
-  TerminalCase terminalCase = TerminalCase::NoTerminal;
-  bool inputIsTerminal = false;
-  bool controlSequences = false;
-  bool colour = false;
-  std::size_t typedBeforeSwitch = 0;
-  LineKeys lineKeys{};
+  ConsoleFacts facts;
   // The modes are complete before the handlers are installed and before
   // singleKeyWanted publishes them, and never change afterwards.
   struct termios userMode {};
@@ -80,14 +74,15 @@ struct ConsoleState {
   struct termios signalKeys {};  // single-key mode, signal keys on
   volatile std::sig_atomic_t singleKeyWanted = 0;
   volatile std::sig_atomic_t signalKeysOn = 0;
-  // Set before the terminal is given a single-key mode, cleared once the
-  // user's mode is back: a handler that finds it set has something to restore.
+  // Set before the terminal is given a single-key mode, cleared by every
+  // restore: a handler that finds it set has something to restore.
   volatile std::sig_atomic_t modeSwitched = 0;
   // The last restore has begun: nothing may put single-key mode back after it.
   volatile std::sig_atomic_t ending = 0;
-  // Continued in the foreground since the line on the screen was last drawn.
+  // Since the line on the screen was drawn: stopped, continued in the
+  // foreground, and the window's size changed.
+  volatile std::sig_atomic_t stopped = 0;
   volatile std::sig_atomic_t continued = 0;
-  // The window's size changed since the line on the screen was last drawn.
   volatile std::sig_atomic_t resized = 0;
 };
 
@@ -101,7 +96,7 @@ enum class OnSignal : std::uint8_t {
   Crash,     // always caught: a fault cannot be ignored anyway
   Stop,      // job control: the user's mode while stopped
   Continue,  // single-key mode again
-  Resize,    // the line on the screen is drawn again
+  Resize,    // the line on the screen may have to be drawn again
 };
 
 struct SignalRule {
@@ -140,13 +135,15 @@ void SetMode(int when, const struct termios& mode) {
   }
 }
 
-// The one place that puts the terminal into single-key mode. The switch is
-// recorded first, so a handler that runs in between restores once too often
-// rather than not at all. TCSANOW keeps the keys typed ahead; they are read
-// like keys typed later.
-void ApplySingleKeyMode() {
+// The one place that puts the terminal into single-key mode, and never once
+// the last restore has begun: false then. The switch is recorded first, so a
+// handler that runs in between restores once too often rather than not at
+// all. TCSANOW keeps the keys typed ahead; they are read like keys typed later.
+bool ApplySingleKeyMode() {
+  if (console.ending != 0) return false;
   console.modeSwitched = 1;
   SetMode(TCSANOW, SingleKeyMode());
+  return true;
 }
 
 // From the program itself: no handler may run between the switch and the flag
@@ -201,11 +198,16 @@ void PutUserModeBack(int when) {
 
 // After a stop: only the foreground job may set the mode; a job continued in
 // the background gets single-key mode back when it next reads and is stopped
-// and continued again in the foreground. Never once the last restore began.
+// and continued again in the foreground.
 bool ResumeSingleKeyMode() {
-  if (console.singleKeyWanted == 0 || console.ending != 0 || !InForeground()) return false;
-  ApplySingleKeyMode();
-  return true;
+  return console.singleKeyWanted != 0 && InForeground() && ApplySingleKeyMode();
+}
+
+// The continue that ended a stop waits to be handled, blocked while this
+// handler runs. A stop the kernel dropped has none.
+bool ContinuePending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
 
 // Handlers restore with TCSANOW: every signal is blocked while they run, and a
@@ -232,22 +234,31 @@ void RestoreAndStop(int signalNumber) {
   sigemptyset(&stop);
   sigaddset(&stop, signalNumber);
   // The process stops here until it is continued. In an orphaned process
-  // group the kernel drops the stop instead, and the run simply goes on.
+  // group, which a program that leads its own session is in, the kernel
+  // drops the stop instead, and the run goes on at once.
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   // Blocked again at once: a second stop may come only once the mode and
   // its flag agree.
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   Install(signalNumber, OnSignal::Stop);
+  if (ContinuePending()) console.stopped = 1;
+  // Whether or not the stop came: without this, a dropped stop would leave
+  // the terminal in the user's mode, echoing, while the program reads keys.
   ResumeSingleKeyMode();
   errno = savedErrno;
 }
 
-// Every continue comes through here, after a stop of any kind, so this alone
-// tells the key wait that the screen may need its line again. A continue in
-// the background only interrupts the wait, which then finds the job there.
+// Every continue comes through here, after a stop of any kind or of none.
+// A stop by SIGSTOP, which no handler sees, shows only in the mode a shell
+// put back meanwhile. A continue in the background only interrupts the wait,
+// which then finds the job there.
 void Resume(int /*signalNumber*/) {
   const int savedErrno = errno;
-  if (ResumeSingleKeyMode()) console.continued = 1;
+  const bool modeLost = !TerminalHoldsOurMode();
+  if (ResumeSingleKeyMode()) {
+    if (modeLost) console.stopped = 1;
+    console.continued = 1;
+  }
   errno = savedErrno;
 }
 
@@ -335,24 +346,23 @@ bool SameTerminal(int first, int second) {
   return tcgetsid(first) == session && tcgetsid(second) == session;
 }
 
-TerminalCase DecideCase(bool outputIsTerminal) {
-  if (outputIsTerminal && console.inputIsTerminal && SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
-    return TerminalCase::OneTerminal;
-  }
-  if (outputIsTerminal) return TerminalCase::OutputOnly;
-  return console.inputIsTerminal ? TerminalCase::InputOnly : TerminalCase::NoTerminal;
-}
-
 bool SetAndNotEmpty(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
 
-void DecideConventions(bool outputIsTerminal) {
+// Which of the standard streams are terminals, and what the output takes.
+ConsoleFacts FactsAtStart() {
+  ConsoleFacts facts;
+  facts.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  facts.keysAreTyped = isatty(STDIN_FILENO) == 1;
+  facts.echoTyping =
+      facts.outputIsTerminal && facts.keysAreTyped && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
   const char* term = std::getenv("TERM");
-  console.controlSequences =
-      outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
-  console.colour = console.controlSequences && !SetAndNotEmpty("NO_COLOR");
+  facts.controlSequences =
+      facts.outputIsTerminal && (term == nullptr || std::strcmp(term, "dumb") != 0);
+  facts.colour = facts.controlSequences && !SetAndNotEmpty("NO_COLOR");
+  return facts;
 }
 
 // The signal keys stay on when no key is read from this terminal at all.
@@ -363,7 +373,7 @@ bool PrepareSingleKeyModes() {
   console.quietKeys = SingleKeyModeOf(console.userMode);
   console.signalKeys = console.quietKeys;
   console.signalKeys.c_lflag |= ISIG;
-  console.signalKeysOn = console.terminalCase == TerminalCase::OutputOnly ? 1 : 0;
+  console.signalKeysOn = console.facts.echoTyping ? 0 : 1;
   return true;
 }
 
@@ -379,13 +389,16 @@ std::size_t BytesWaiting(int fd) {
 
 }  // namespace
 
-// No line buffering, no echo, no CR translation, no signal keys, no output
-// translation; and none of the keys the line mode itself takes (IEXTEN: ^V,
-// ^O), no break that raises a signal, and no marks of parity errors, which
-// would put bytes no one typed among the keys. The line's framing (size,
-// parity, stripping, input parity checks) stays as the user set it, or a 7E1
-// serial line would read garbage. So does XON/XOFF flow control: no key the
-// program reads is ^S or ^Q, and a slow link may need it.
+const ConsoleFacts& Console = console.facts;
+
+// The single-key modes clear exactly this, and the rest of the program points
+// here. No line buffering, no echo, no CR translation, no signal keys, no
+// output translation; and none of the keys the line mode itself takes
+// (IEXTEN: ^V, ^O), no break that raises a signal, and no marks of parity
+// errors, which would put bytes no one typed among the keys. The line's
+// framing (size, parity, stripping, input parity checks) stays as the user
+// set it, or a 7E1 serial line would read garbage. So does XON/XOFF flow
+// control: no key the program reads is ^S or ^Q, and a slow link may need it.
 struct termios SingleKeyModeOf(const struct termios& user) {
   struct termios mode = user;
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
@@ -397,22 +410,18 @@ struct termios SingleKeyModeOf(const struct termios& user) {
 }
 
 void StartConsole() {
-  const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  console.inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  console.terminalCase = DecideCase(outputIsTerminal);
-  DecideConventions(outputIsTerminal);
-  const bool singleKeys = outputIsTerminal && PrepareSingleKeyModes();
-  if (console.terminalCase == TerminalCase::OneTerminal) {
-    console.lineKeys = LineKeysOf(console.userMode);
-  }
+  console.facts = FactsAtStart();
+  const bool singleKeys = console.facts.outputIsTerminal && PrepareSingleKeyModes();
+  console.facts.keysInSingleKeyMode = singleKeys && console.facts.echoTyping;
+  if (console.facts.echoTyping) console.facts.lineKeys = LineKeysOf(console.userMode);
   // The handlers read the modes: they are complete before any handler can run.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   InstallHandlers();
   if (!singleKeys) return;
   console.singleKeyWanted = 1;
   SwitchWithSignalsHeld();
-  if (console.terminalCase == TerminalCase::OneTerminal) {
-    console.typedBeforeSwitch = BytesWaiting(STDIN_FILENO);
+  if (console.facts.keysInSingleKeyMode) {
+    console.facts.bytesTypedBeforeSwitch = BytesWaiting(STDIN_FILENO);
   }
 }
 
@@ -434,7 +443,8 @@ void RestoreTerminal() {
   PutUserModeBack(TCSANOW);
 }
 
-void ForgetRedraws() {
+void ForgetScreenEvents() {
+  console.stopped = 0;
   console.continued = 0;
   console.resized = 0;
 }
@@ -444,27 +454,54 @@ namespace {
 // Input is a terminal whose foreground job is another: reading from it stops
 // this program until `fg`.
 bool InputInBackground() {
-  if (!console.inputIsTerminal) return false;
+  if (!console.facts.keysAreTyped) return false;
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
   return foreground > 0 && foreground != getpgrp();
+}
+
+// Takes the event the handlers have noted, if any: a continue before a resize,
+// since a redraw after a stop measures the width anew.
+std::optional<ScreenEvent> TakeScreenEvent() {
+  if (console.continued != 0) {
+    const bool afterStop = console.stopped != 0;
+    console.continued = 0;
+    console.stopped = 0;
+    return afterStop ? ScreenEvent::ContinuedAfterStop : ScreenEvent::Continued;
+  }
+  if (console.resized != 0) {
+    console.resized = 0;
+    return ScreenEvent::Resized;
+  }
+  return std::nullopt;
 }
 
 // What the key wait has to report before it may sleep: a job in the
 // background reads at once, so that the terminal stops it until `fg` gives it
 // the keyboard, since a wait would never learn of that.
 std::optional<Wake> WakeBeforeWaiting() {
-  if (console.continued != 0) return Wake::Continued;
-  if (console.resized != 0) return Wake::Resized;
-  if (InputInBackground()) return Wake::Input;
+  if (std::optional<ScreenEvent> event = TakeScreenEvent()) return Wake{false, event};
+  if (InputInBackground()) return Wake{true};
   return std::nullopt;
 }
 
-Wake WakeAfterPoll(int polled) {
-  if (console.continued != 0) return Wake::Continued;
-  if (console.resized != 0) return Wake::Resized;
-  // Any other failure is left to the read, which ends the input if it must.
-  if (polled > 0 || (polled < 0 && errno != EINTR)) return Wake::Input;
-  return polled == 0 ? Wake::Timeout : Wake::Interrupted;
+std::int64_t MonotonicMs() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// One sleep of ppoll with the signals of `open` let in: a byte or the end of
+// input (or a failure, which the read then meets), the time up, or nothing
+// yet, when a signal interrupted it.
+std::optional<Wake> Poll(std::int64_t timeoutMs, const sigset_t& open) {
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  struct timespec limit {
+    static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
+  };
+  const int polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &open);
+  if (polled > 0 || (polled < 0 && errno != EINTR)) return Wake{true};
+  if (polled == 0) return Wake{};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -481,52 +518,27 @@ Wake WaitForInput(std::int64_t timeoutMs) {
     sigaddset(&held, signalNumber);
   }
   sigprocmask(SIG_BLOCK, &held, &previous);
-  std::optional<Wake> wake = WakeBeforeWaiting();
-  if (!wake) {
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    struct timespec limit {
-      static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
-    };
-    wake = WakeAfterPoll(ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &previous));
+  const std::int64_t deadline = MonotonicMs() + timeoutMs;
+  std::optional<Wake> wake;
+  // A signal that leaves nothing to report (a continue in the background)
+  // only makes the wait look again.
+  while (!wake) {
+    wake = WakeBeforeWaiting();
+    if (wake) break;
+    const std::int64_t left =
+        timeoutMs < 0 ? -1 : std::max(deadline - MonotonicMs(), std::int64_t{0});
+    wake = Poll(left, previous);
   }
-  if (*wake == Wake::Continued) console.continued = 0;
-  if (*wake == Wake::Resized) console.resized = 0;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   return *wake;
 }
 
 void AllowInterruptKey(bool allowed) {
-  if (console.terminalCase != TerminalCase::OneTerminal || console.singleKeyWanted == 0) return;
+  if (!console.facts.echoTyping || console.singleKeyWanted == 0) return;
   console.signalKeysOn = allowed ? 1 : 0;
   SwitchWithSignalsHeld();
 }
 
-bool OutputIsTerminal() {
-  return console.terminalCase == TerminalCase::OneTerminal ||
-         console.terminalCase == TerminalCase::OutputOnly;
-}
-bool ControlSequencesWanted() {
-  return console.controlSequences;
-}
-bool ColourWanted() {
-  return console.colour;
-}
-bool KeysAreTyped() {
-  return console.inputIsTerminal;
-}
-bool EchoTyping() {
-  return console.terminalCase == TerminalCase::OneTerminal;
-}
-bool LineFeedEndsPause() {
-  return console.inputIsTerminal &&
-         !(console.terminalCase == TerminalCase::OneTerminal && console.singleKeyWanted != 0);
-}
-std::size_t BytesTypedBeforeSwitch() {
-  return console.typedBeforeSwitch;
-}
-LineKeys UserLineKeys() {
-  return console.lineKeys;
-}
 std::size_t TerminalColumns() {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;

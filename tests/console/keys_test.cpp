@@ -9,11 +9,26 @@
 
 namespace {
 
-constexpr Key Byte(std::uint8_t code) {
-  return {KeyKind::Byte, code};
+// A key as the decoder gives it, with the bytes it takes.
+struct Scanned {
+  Key key;
+  std::size_t length;
+  friend bool operator==(const Scanned&, const Scanned&) = default;
+};
+
+void PrintTo(const Scanned& scanned, std::ostream* os) {
+  if (scanned.key.kind == KeyKind::Byte) {
+    *os << "byte " << static_cast<int>(scanned.key.byte);
+  } else {
+    *os << "ignored, " << scanned.length << " bytes";
+  }
 }
-constexpr Key Special(std::uint8_t code) {
-  return {KeyKind::Special, code};
+
+constexpr Scanned Byte(std::uint8_t byte) {
+  return {{KeyKind::Byte, byte}, 1};
+}
+constexpr Scanned Ignored(std::size_t length) {
+  return {{KeyKind::Ignored, 0}, length};
 }
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
@@ -21,14 +36,14 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
 }
 
 // Every key in `bytes` once all of them have arrived and nothing more comes.
-std::vector<Key> KeysOf(const std::string& bytes) {
-  std::vector<Key> keys;
+std::vector<Scanned> KeysOf(const std::string& bytes) {
+  std::vector<Scanned> keys;
   std::span<const std::uint8_t> rest = Bytes(bytes);
   while (!rest.empty()) {
     const KeyScan scan = ScanKey(rest, EscapeWaitMs);
     EXPECT_TRUE(scan.complete);
     EXPECT_GE(scan.consumed, 1U);
-    keys.push_back(scan.key);
+    keys.push_back({scan.key, scan.consumed});
     rest = rest.subspan(scan.consumed);
   }
   return keys;
@@ -37,7 +52,7 @@ std::vector<Key> KeysOf(const std::string& bytes) {
 struct DecodeCase {
   const char* name;
   std::string bytes;
-  std::vector<Key> keys;
+  std::vector<Scanned> keys;
 };
 
 class KeyDecoding : public testing::TestWithParam<DecodeCase> {};
@@ -48,46 +63,39 @@ TEST_P(KeyDecoding, GivesTheKeysOfTheBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, KeyDecoding,
-    testing::Values(DecodeCase{"Letters", "aZ", {Byte('a'), Byte('Z')}},
-                    DecodeCase{"Enter", "\r", {Byte(13)}},
-                    DecodeCase{"LineFeedStaysLineFeed", "\n", {Byte(10)}},
-                    DecodeCase{"DeleteIsBackspace", "\x7f\b", {Byte(8), Byte(8)}},
-                    DecodeCase{"InterruptKeyIsAByte", "\x03", {Byte(3)}},
-                    DecodeCase{"NullByteIsAByte", std::string(1, '\0'), {Byte(0)}},
-                    DecodeCase{"HighBytes", "\xe1\xff", {Byte(0xE1), Byte(0xFF)}},
-                    DecodeCase{"CursorKeys",
-                               "\x1b[A\x1b[B\x1b[D\x1b[C",
-                               {Special(72), Special(80), Special(75), Special(77)}},
-                    DecodeCase{"HomeEnd",
-                               "\x1b[H\x1b[F\x1b[1~\x1b[4~",
-                               {Special(71), Special(79), Special(71), Special(79)}},
-                    DecodeCase{"ApplicationCursorKeys", "\x1bOA\x1bOH", {Special(72), Special(71)}},
-                    DecodeCase{"FunctionKeys",
-                               "\x1bOP\x1b[15~\x1b[24~",
-                               {Special(59), Special(63), Special(134)}},
-                    DecodeCase{"ForwardDelete", "\x1b[3~", {Special(83)}},
-                    DecodeCase{"ModifiedArrow", "\x1b[1;5C", {Special(77)}},
-                    DecodeCase{"UnknownCsi", "\x1b[200~x", {Special(0), Byte('x')}},
-                    DecodeCase{"CsiWithIntermediate", "\x1b[2 q", {Special(0)}},
-                    // Escape does nothing, so a letter typed right after it is kept.
-                    DecodeCase{"EscapeThenLetter", "\x1bx", {Byte(27), Byte('x')}},
-                    DecodeCase{"EscapeThenSpace", "\x1b ", {Byte(27), Byte(' ')}},
-                    DecodeCase{"LoneEscape", "\x1b", {Byte(27)}},
-                    DecodeCase{"EscapeBeforeEscapeSequence", "\x1b\x1b[A", {Byte(27), Special(72)}},
-                    DecodeCase{"EscapeBeforeEnter", "\x1b\r", {Byte(27), Byte(13)}},
-                    DecodeCase{"EnterBreaksASequence", "\x1b[1\r", {Special(0), Byte(13)}},
-                    DecodeCase{"Ss3BrokenByEnter", "\x1bO\r", {Special(0), Byte(13)}},
-                    DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Special(0)}},
-                    // A number is the whole run of digits: one that begins like a
-                    // key's number names no key, however long it is, and one past
-                    // the range of an int does not wrap around into a key's
-                    // (4294967320 is 2^32 + 24, and 24 is F12).
-                    DecodeCase{"LongNumbersNameNoKey",
-                               "\x1b[150~\x1b[230~\x1b[2400~\x1b[4294967320~",
-                               {Special(0), Special(0), Special(0), Special(0)}},
-                    DecodeCase{"LeadingZerosAreTheSameNumber",
-                               "\x1b[0000000000024~\x1b[03~",
-                               {Special(134), Special(83)}}),
+    testing::Values(
+        DecodeCase{"Letters", "aZ", {Byte('a'), Byte('Z')}}, DecodeCase{"Enter", "\r", {Byte(13)}},
+        DecodeCase{"LineFeedStaysLineFeed", "\n", {Byte(10)}},
+        DecodeCase{"DeleteIsBackspace", "\x7f\b", {Byte(8), Byte(8)}},
+        DecodeCase{"InterruptKeyIsAByte", "\x03", {Byte(3)}},
+        DecodeCase{"NullByteIsAByte", std::string(1, '\0'), {Byte(0)}},
+        DecodeCase{"HighBytes", "\xe1\xff", {Byte(0xE1), Byte(0xFF)}},
+        DecodeCase{"CursorKeys",
+                   "\x1b[A\x1b[B\x1b[D\x1b[C",
+                   {Ignored(3), Ignored(3), Ignored(3), Ignored(3)}},
+        DecodeCase{"HomeEnd",
+                   "\x1b[H\x1b[F\x1b[1~\x1b[4~",
+                   {Ignored(3), Ignored(3), Ignored(4), Ignored(4)}},
+        DecodeCase{"ApplicationCursorKeys", "\x1bOA\x1bOH", {Ignored(3), Ignored(3)}},
+        DecodeCase{"FunctionKeys", "\x1bOP\x1b[15~\x1b[24~", {Ignored(3), Ignored(5), Ignored(5)}},
+        DecodeCase{"ForwardDelete", "\x1b[3~", {Ignored(4)}},
+        DecodeCase{"ModifiedArrow", "\x1b[1;5C", {Ignored(6)}},
+        DecodeCase{"UnknownCsi", "\x1b[200~x", {Ignored(6), Byte('x')}},
+        DecodeCase{"CsiWithIntermediate", "\x1b[2 q", {Ignored(5)}},
+        // Escape does nothing, so a letter typed right after it is kept.
+        DecodeCase{"EscapeThenLetter", "\x1bx", {Byte(27), Byte('x')}},
+        DecodeCase{"EscapeThenSpace", "\x1b ", {Byte(27), Byte(' ')}},
+        DecodeCase{"LoneEscape", "\x1b", {Byte(27)}},
+        DecodeCase{"EscapeBeforeEscapeSequence", "\x1b\x1b[A", {Byte(27), Ignored(3)}},
+        DecodeCase{"EscapeBeforeEnter", "\x1b\r", {Byte(27), Byte(13)}},
+        DecodeCase{"EnterBreaksASequence", "\x1b[1\r", {Ignored(3), Byte(13)}},
+        DecodeCase{"Ss3BrokenByEnter", "\x1bO\r", {Ignored(2), Byte(13)}},
+        DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Ignored(4)}},
+        // However long its parameters, a sequence is one key, and
+        // nothing of it is typed.
+        DecodeCase{"LongParametersAreOneKey",
+                   "\x1b[150~\x1b[4294967320~\x1b[0000000000024~",
+                   {Ignored(6), Ignored(13), Ignored(16)}}),
     RowName());
 
 struct WaitCase {

@@ -78,7 +78,8 @@ class LineLayout : public testing::TestWithParam<EraseCase> {};
 
 TEST_P(LineLayout, PlansTheErase) {
   const EraseCase& c = GetParam();
-  EXPECT_EQ(PlanErase(c.promptWidth, Glyphs(c.typed), c.erased, c.columns), c.plan);
+  const std::vector<Glyph> glyphs = Glyphs(c.typed);
+  EXPECT_EQ(PlanErase({c.promptWidth, glyphs, c.columns}, c.erased), c.plan);
 }
 
 // The prompt takes 50 of 80 columns: the 30th character of a name fills the
@@ -113,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                   Redraw(1, 1)},
         EraseCase{"AnUnknownWidth", PromptWidth, "a?", 1, 80, Redraw(0, 1)},
         EraseCase{"ACharacterAfterAnUnknownWidth", PromptWidth, "?ab", 1, 80, Redraw(0, 1)},
+        // A terminal may draw each in no column at all: the rows up are as
+        // few as they can be, so the redraw never climbs into the banner.
+        EraseCase{"ManyUnknownWidthsThenAName", PromptWidth, Times(70, '?') + "room.txt", 1, 80,
+                  Redraw(0, 1)},
+        EraseCase{"UnknownWidthsOnTheSecondRow", PromptWidth, Times(31, 'a') + Times(30, '?'), 1,
+                  80, Redraw(1, 1)},
         // A window that tells no width is laid out as 80 columns.
         EraseCase{"NoWidthIsEighty", PromptWidth, Times(31, 'a'), 1, 0, Redraw(1, 1)},
         EraseCase{"NoWidthByBackspace", PromptWidth, "ab", 1, 0, Backspaces(1)},
@@ -127,6 +134,79 @@ INSTANTIATE_TEST_SUITE_P(
         // drawn at.
         EraseCase{"BeforeAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 80, Redraw(0, 1)},
         EraseCase{"AfterAResize", PromptWidth, Times(29, 'a') + "\tb", 2, 100, Backspaces(2)}),
+    RowName());
+
+}  // namespace
+
+void PrintTo(const RedrawPlan& plan, std::ostream* os) {
+  const char* how = plan.how == Redraw::Nothing   ? "nothing"
+                    : plan.how == Redraw::InPlace ? "in place"
+                                                  : "on a fresh line";
+  *os << how << ", " << plan.rowsUp << " rows up";
+}
+
+namespace {
+
+constexpr RedrawPlan Nothing{Redraw::Nothing, 0};
+constexpr RedrawPlan FreshLine{Redraw::FreshLine, 0};
+constexpr RedrawPlan InPlace(std::size_t rowsUp) {
+  return {Redraw::InPlace, rowsUp};
+}
+
+struct RedrawCase {
+  const char* name;
+  std::size_t promptWidth;
+  std::string typed;
+  std::size_t drawnAt;
+  std::size_t columnsNow;
+  ScreenEvent event;
+  RedrawPlan plan;
+};
+
+class LineRedraw : public testing::TestWithParam<RedrawCase> {};
+
+TEST_P(LineRedraw, PlansTheRedraw) {
+  const RedrawCase& c = GetParam();
+  const std::vector<Glyph> glyphs = Glyphs(c.typed);
+  EXPECT_EQ(PlanRedraw({c.promptWidth, glyphs, c.drawnAt}, c.columnsNow, c.event), c.plan);
+}
+
+constexpr ScreenEvent Resized = ScreenEvent::Resized;
+
+// "room.tx" after the prompt takes 57 columns.
+INSTANTIATE_TEST_SUITE_P(
+    Events, LineRedraw,
+    testing::Values(
+        RedrawCase{"TheHeightAlone", PromptWidth, "room.tx", 80, 80, Resized, Nothing},
+        RedrawCase{"AContinueWithoutAStop", PromptWidth, "room.tx", 80, 80, ScreenEvent::Continued,
+                   Nothing},
+        // The shell has written below the line.
+        RedrawCase{"AContinueAfterAStop", PromptWidth, "room.tx", 80, 80,
+                   ScreenEvent::ContinuedAfterStop, FreshLine},
+        RedrawCase{"AContinueAfterAStopAtANewWidth", PromptWidth, "room.tx", 80, 100,
+                   ScreenEvent::ContinuedAfterStop, FreshLine},
+        RedrawCase{"OneRowWidened", PromptWidth, "room.tx", 80, 100, Resized, InPlace(0)},
+        RedrawCase{"OneRowNarrowed", PromptWidth, "room.tx", 100, 70, Resized, InPlace(0)},
+        RedrawCase{"NarrowedUntilItWraps", PromptWidth, "room.tx", 80, 56, Resized, FreshLine},
+        // 90 columns: two rows at 80, one at 100, and two again at 85.
+        RedrawCase{"AWrappedLineThatFitsOneRowNow", PromptWidth, Times(40, 'a'), 80, 100, Resized,
+                   FreshLine},
+        RedrawCase{"AWrappedLineOnAsManyRows", PromptWidth, Times(40, 'a'), 80, 85, Resized,
+                   InPlace(1)},
+        // The cursor at the margin: a terminal that re-wraps may put it on the next row.
+        RedrawCase{"AFullRowWidened", PromptWidth, Times(30, 'a'), 80, 100, Resized, FreshLine},
+        RedrawCase{"ATabAtTheMarginWidened", PromptWidth, Times(29, 'a') + "\tb", 80, 100, Resized,
+                   FreshLine},
+        // None or two columns each, it stays on one row.
+        RedrawCase{"AnUnknownWidthOnOneRow", PromptWidth, "?room", 80, 100, Resized, InPlace(0)},
+        // No column or two each: on one row or on three, whichever the terminal chose.
+        RedrawCase{"ManyUnknownWidthsAtANewWidth", PromptWidth, Times(70, '?') + "room.txt", 80,
+                   100, Resized, FreshLine},
+        RedrawCase{"ManyUnknownWidthsAtTheSameWidth", PromptWidth, Times(70, '?') + "room.txt", 80,
+                   80, Resized, Nothing},
+        RedrawCase{"AnUnreportedWidthIsEighty", PromptWidth, "room.tx", 0, 80, Resized, Nothing},
+        // The pause's "->".
+        RedrawCase{"ThePauseAtANewWidth", 2, "", 80, 40, Resized, InPlace(0)}),
     RowName());
 
 struct WordCase {

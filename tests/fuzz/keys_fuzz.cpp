@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "console/keyboard.h"
@@ -18,7 +19,7 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-struct Arrival {
+struct ScriptedByte {
   std::uint8_t byte;
   std::int64_t pauseMs;  // before the next byte
   bool continued;
@@ -26,7 +27,7 @@ struct Arrival {
 
 // The fake input: bytes at fixed times, and a clock that only waits move.
 struct Script {
-  std::vector<Arrival> arrivals;
+  std::vector<ScriptedByte> arrivals;
   std::size_t next = 0;
   std::int64_t nowMs = 0;
   std::int64_t nextArrivalMs = 0;
@@ -35,29 +36,34 @@ struct Script {
 
 Script script;
 
-SourceEvent NextScriptedByte(std::int64_t waitMs, std::uint8_t& byte) {
-  // The continue comes halfway through the pause, so the wait after it has
-  // less time left than a whole Escape wait.
+// The continue comes halfway through the pause, so the wait after it has
+// less time left than a whole Escape wait. A byte already there is found at
+// once; one that comes only as the wait ends is too late, as it is for the
+// decoder. At the end of the script the input has ended, which the read finds.
+Wake WaitForScriptedByte(std::int64_t waitMs) {
   if (script.continuePending) {
     script.continuePending = false;
     const std::int64_t half = (script.nextArrivalMs - script.nowMs) / 2;
     script.nowMs += waitMs >= 0 && waitMs < half ? waitMs : half;
-    return SourceEvent::Continued;
+    return {false, ScreenEvent::ContinuedAfterStop};
   }
-  if (script.next == script.arrivals.size()) return SourceEvent::Ended;
-  // A byte already there is read at once; one that comes only as the wait
-  // ends is too late, as it is for the decoder.
+  if (script.next == script.arrivals.size()) return {true};
   const bool waiting = script.nextArrivalMs <= script.nowMs;
   if (waitMs >= 0 && !waiting && script.nowMs + waitMs <= script.nextArrivalMs) {
     script.nowMs += waitMs;
-    return SourceEvent::Timeout;
+    return {};
   }
   script.nowMs = script.nextArrivalMs;
-  const Arrival& arrival = script.arrivals[script.next++];
+  return {true};
+}
+
+ReadResult ReadScriptedByte(std::uint8_t& byte) {
+  if (script.next == script.arrivals.size()) return ReadResult::Ended;
+  const ScriptedByte& arrival = script.arrivals[script.next++];
   script.nextArrivalMs = script.nowMs + arrival.pauseMs;
   script.continuePending = arrival.continued;
   byte = arrival.byte;
-  return SourceEvent::Byte;
+  return ReadResult::Byte;
 }
 
 std::int64_t ScriptedNow() {
@@ -86,10 +92,10 @@ void TakeOne(std::vector<std::uint8_t>& pending, std::vector<Key>& keys) {
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(scan.consumed));
 }
 
-std::vector<Key> ModelKeys(const std::vector<Arrival>& arrivals) {
+std::vector<Key> ModelKeys(const std::vector<ScriptedByte>& arrivals) {
   std::vector<std::uint8_t> pending;
   std::vector<Key> keys;
-  for (const Arrival& arrival : arrivals) {
+  for (const ScriptedByte& arrival : arrivals) {
     pending.push_back(arrival.byte);
     Drain(pending, 0, keys);
     if (pending.size() == Room) {
@@ -116,23 +122,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.arrivals.push_back({data[i], std::int64_t{pause >> 1U} * 8, (pause & 1U) != 0});
     if (data[i] == EnterByte) ++enters;
   }
-  KeyReader reader{{NextScriptedByte, ScriptedNow}, true, 0};
+  KeyReader reader{{WaitForScriptedByte, ReadScriptedByte, ScriptedNow}, true, 0};
   std::vector<Key> keys;
   std::size_t continues = 0;
-  while (const std::optional<Key> key = NextKey(reader)) {
-    if (key->kind == KeyKind::Continued) {
+  while (const std::optional<Arrival> arrival = NextKey(reader)) {
+    if (std::holds_alternative<ScreenEvent>(*arrival)) {
       ++continues;
     } else {
-      keys.push_back(*key);
+      keys.push_back(std::get<Key>(*arrival));
     }
-    Require(key->kind != KeyKind::Special || key->code != EnterByte);
   }
   std::size_t keyEnters = 0;
   for (const Key& key : keys) keyEnters += key == Key{KeyKind::Byte, EnterByte} ? 1 : 0;
   Require(keyEnters == enters);
   Require(keys == ModelKeys(script.arrivals));
   std::size_t wanted = 0;
-  for (const Arrival& arrival : script.arrivals) wanted += arrival.continued ? 1 : 0;
+  for (const ScriptedByte& arrival : script.arrivals) wanted += arrival.continued ? 1 : 0;
   Require(continues == wanted);
   return 0;
 }
