@@ -9,6 +9,7 @@
 #include <csignal>
 #include <string>
 
+#include "dialogue.h"
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
@@ -117,5 +118,32 @@ INSTANTIATE_TEST_SUITE_P(
                     BackgroundCase{"WithInputStopsBlockedAtStart",
                                    "env --block-signal=TTIN,CONT " + ProgramPath(), false}),
     RowName());
+
+}  // namespace
+
+namespace {
+
+// A program that leads its own session is in an orphaned process group,
+// where the kernel drops a stop: the stop's handler has put the user's mode
+// back, and must take single-key mode again at once, or the terminal would
+// echo every key the program reads.
+TEST(SessionLeader, KeepsSingleKeyModeWhenAStopIsDropped) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  const std::string path = ExamplePath("room.txt");
+  const std::string half = path.substr(0, path.size() - 5);
+  run.Type(half);
+  ASSERT_TRUE(run.WaitFor(half));
+  ASSERT_TRUE(run.WaitingForKeys());
+  kill(run.pid, SIGTSTP);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !SignalPending(run.pid, SIGTSTP) && SleepsInAKeyWait(run.pid); }, &run))
+      << "the stop was not handled, state " << ProcessState(run.pid);
+  EXPECT_TRUE(InSingleKeyMode(run.ModeNow())) << "the dropped stop left the user's mode";
+  run.Type(path.substr(half.size()) + "\r");
+  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
+}
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +126,18 @@ bool SleepsInAKeyWait(pid_t pid) {
 #endif
   };
   return keyWaits.contains(SystemCallOf(pid)) && ProcessState(pid) == 'S';
+}
+
+bool SignalPending(pid_t pid, int signalNumber) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);
+  for (std::string line; std::getline(status, line);) {
+    // The thread's own pending signals, and the process's.
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+    }
+  }
+  return false;
 }
 
 long PeakMemoryKib(pid_t pid) {

@@ -123,6 +123,8 @@ long SystemCallOf(pid_t pid);
 // Whether the process sleeps in one of the calls in which a program waits
 // for keys: a read, or a poll or select of any kind.
 bool SleepsInAKeyWait(pid_t pid);
+// Whether the signal waits to be delivered to the process.
+bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.
 long PeakMemoryKib(pid_t pid);
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -61,8 +62,12 @@ ScreenRun::~ScreenRun() {
   }
 }
 
-void ScreenRun::Resize(int columns) const {
-  Tmux(server, {"resize-window", "-x", std::to_string(columns)});
+void ScreenRun::Resize(int columns, int rows) const {
+  Tmux(server, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+pid_t ScreenRun::ProcessId() const {
+  return static_cast<pid_t>(std::stol(Tmux(server, {"display-message", "-p", "#{pane_pid}"})));
 }
 
 void ScreenRun::Type(std::string_view bytes) const {
@@ -85,11 +90,24 @@ std::vector<std::string> ScreenRun::Rows() const {
   return rows;
 }
 
+std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start) {
+  return static_cast<std::size_t>(std::count_if(
+      rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(start); }));
+}
+
 bool ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
   for (int tries = 0; tries < 500; ++tries) {
-    std::size_t found = 0;
-    for (const std::string& row : Rows()) found += row.starts_with(start) ? 1 : 0;
-    if (found >= count) return true;
+    if (RowsStartingWith(Rows(), start) >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool ScreenRun::WaitForText(std::string_view text) const {
+  for (int tries = 0; tries < 500; ++tries) {
+    for (const std::string& row : Rows()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

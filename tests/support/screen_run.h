@@ -2,6 +2,8 @@
 // once the terminal has rendered the bytes: tabs, wide characters, the wrap.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +19,22 @@ struct ScreenRun {
 
   // Sends the bytes as keys, exactly as they are.
   void Type(std::string_view bytes) const;
-  // Makes the window `columns` wide, as a user dragging its edge would.
-  void Resize(int columns) const;
+  // Makes the window `columns` wide and `rows` high, as a user dragging its
+  // edge would.
+  void Resize(int columns, int rows = 24) const;
+  // The process that the window's command runs in: the program, where the
+  // command ends by exec'ing it.
+  [[nodiscard]] pid_t ProcessId() const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
+  // Waits until a row holds `text`.
+  [[nodiscard]] bool WaitForText(std::string_view text) const;
   // Waits until `count` rows begin with `start`.
   [[nodiscard]] bool WaitForRow(std::string_view start, std::size_t count = 1) const;
 };
+
+// How many of the rows begin with `start`.
+std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start);
 
 // The rows from the last one that begins with `first` up to the one before
 // the row that begins with `next`, joined by line feeds: the line as last drawn.
