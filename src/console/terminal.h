@@ -53,7 +53,8 @@ extern const ConsoleFacts& Console;
 // terminal to single-key mode.
 void StartConsole();
 
-// The one description of single-key mode: the mode made from the user's.
+// The single-key mode made from the user's; its definition says what it clears
+// and why, for every other place that speaks of it.
 struct termios SingleKeyModeOf(const struct termios& user);
 
 // The last restore: puts back the mode the terminal had at start, after
