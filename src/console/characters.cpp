@@ -37,12 +37,27 @@ locale_t TypingLocale() {
 
 enum class Step : std::uint8_t { More, Done, Invalid };
 
+// No character set gives it: what a decoding that has given none leaves.
+constexpr wchar_t NoCharacter = -1;
+
+// glibc's decoders for CP1255, CP1258 and TCVN5712-1 hold a letter back in
+// case a combining accent follows: they consume its byte and give no
+// character until the next byte comes. At a keyboard that can be a long time
+// or never, and the name shown must be the name kept, so the letter is taken
+// at once by ending the input behind it: for an empty string glibc gives the
+// character it holds. Every byte of these single-byte code pages is then a
+// character of its own, an accent typed after its letter included. Decoding
+// them a byte at a time by btowc is no way round: it gives WEOF for exactly
+// the letters held back.
 Step DecodeByLocale(locale_t typing, PartialCharacter& partial, wchar_t& character) {
   const locale_t previous = uselocale(typing);
-  const std::size_t got = std::mbrtowc(&character, &partial.bytes.back(), 1, &partial.state);
+  character = NoCharacter;
+  std::size_t got = std::mbrtowc(&character, &partial.bytes.back(), 1, &partial.state);
+  if (got == 1 && character == NoCharacter) got = std::mbrtowc(&character, "", 1, &partial.state);
   uselocale(previous);
   if (got == static_cast<std::size_t>(-2)) return Step::More;
-  return got == static_cast<std::size_t>(-1) ? Step::Invalid : Step::Done;
+  if (got == static_cast<std::size_t>(-1) || character == NoCharacter) return Step::Invalid;
+  return Step::Done;
 }
 
 // The C0 and C1 controls and DEL, whatever the locale says: a terminal that

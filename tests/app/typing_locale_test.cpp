@@ -138,7 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hu_HU", "ISO-8859-2"},
                    "t\xf5r.txt",
                    "\xc1\x7f\x9b{file}",
-                   "\xc1\b \b{file}"}),
+                   "\xc1\b \b{file}"},
+        // Code pages whose C library decoder holds a letter back in case an
+        // accent follows: every letter is still kept, shown and erased at once.
+        LocaleCase{"Cp1258AsciiNameWithALetterErased",
+                   {},
+                   {"vi_VN", "CP1258"},
+                   "room.txt",
+                   "x\x7f{file}",
+                   "x\b \b{file}"},
+        LocaleCase{"Tcvn5712AsciiNameWithALetterErased",
+                   {},
+                   {"vi_VN", "TCVN5712-1"},
+                   "room.txt",
+                   "x\x7f{file}",
+                   "x\b \b{file}"},
+        // Alef, bet: Hebrew letters, which the decoder holds back for a point.
+        LocaleCase{"Cp1255LettersKept",
+                   {},
+                   {"yi_US", "CP1255"},
+                   "\xe0\xe1.txt",
+                   "\xe2\x7f{file}",
+                   "\xe2\b \b{file}"}),
     RowName());
 
 }  // namespace
