@@ -20,6 +20,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "compiled_locale.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -197,6 +199,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
+    if (setUp.systemLocalesHidden && !HideSystemLocales()) _exit(126);
     const char* preload = setUp.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : setUp.preload;
     if (preload != nullptr) {
       setenv("LD_PRELOAD", preload, 1);

@@ -33,6 +33,7 @@ struct RunSetUp {
   bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
   bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
   bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
+  bool systemLocalesHidden = false;  // on a machine without them, C.UTF-8 included (needs root)
   // A library preloaded into the program, ahead of the sanitizers' runtime.
   const char* preload = nullptr;
   // Changes the terminal's mode before the start, as the user's stty would.
