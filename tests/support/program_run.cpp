@@ -74,7 +74,7 @@ const std::string& ProgramPath() {
   return path;
 }
 
-void ExecProgram(const std::vector<std::string>& arguments) {
+void ExecProgram(const std::vector<std::string>& arguments, Sigpipe sigpipe) {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
@@ -82,6 +82,7 @@ void ExecProgram(const std::vector<std::string>& arguments) {
   // the background by a shell without job control ignores SIGINT and
   // SIGQUIT; the program starts as a shell's foreground job would.
   for (const int signalNumber : {SIGPIPE, SIGINT, SIGQUIT}) signal(signalNumber, SIG_DFL);
+  if (sigpipe == Sigpipe::Ignored) signal(SIGPIPE, SIG_IGN);
   const char* program = ProgramPath().c_str();
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -93,9 +93,15 @@ struct TerminalRun {
 bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading = nullptr,
                std::chrono::milliseconds limit = PatientWait);
 
+// How the program starts with SIGPIPE: at its default action, as a shell's
+// job, or ignored, as after `trap '' PIPE`, under a service manager's
+// IgnoreSIGPIPE=yes and on many CI runners.
+enum class Sigpipe { Default, Ignored };
+
 // In a child that has set up its standard streams: the built program takes
 // its place, as a shell would start it, with `arguments`.
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {});
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {},
+                              Sigpipe sigpipe = Sigpipe::Default);
 
 struct PipeResult {
   std::string output;
