@@ -1,5 +1,7 @@
 #include "console/characters.h"
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +26,10 @@ locale_t LoadTypingLocale() {
   if (name != "C" && name != "POSIX") {
     if (const locale_t named = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr)) return named;
   }
-  // Built into the C library since glibc 2.35. Where even this is missing,
-  // every byte is a character of its own, and one above ASCII has no known
-  // width, so an erase of it draws the line again.
+  // C.UTF-8 is a locale file like any other, which Debian's libc-bin
+  // installs and some minimal images and other systems lack. Without it
+  // there is no typing locale: the program decodes UTF-8 itself and knows no
+  // width above ASCII, so an erase of such a character draws the line again.
   return newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
 }
 
@@ -37,12 +40,77 @@ locale_t TypingLocale() {
 
 enum class Step : std::uint8_t { More, Done, Invalid };
 
+// No character set gives it: what a decoding that has given none leaves.
+constexpr wchar_t NoCharacter = -1;
+
+// glibc's decoders for CP1255, CP1258 and TCVN5712-1 hold a letter back in
+// case a combining accent follows: they consume its byte and give no
+// character until the next byte comes. At a keyboard that can be a long time
+// or never, and the name shown must be the name kept, so the letter is taken
+// at once by ending the input behind it: for an empty string glibc gives the
+// character it holds. Every byte of these single-byte code pages is then a
+// character of its own, an accent typed after its letter included. Decoding
+// them a byte at a time by btowc is no way round: it gives WEOF for exactly
+// the letters held back.
 Step DecodeByLocale(locale_t typing, PartialCharacter& partial, wchar_t& character) {
   const locale_t previous = uselocale(typing);
-  const std::size_t got = std::mbrtowc(&character, &partial.bytes.back(), 1, &partial.state);
+  character = NoCharacter;
+  std::size_t got = std::mbrtowc(&character, &partial.bytes.back(), 1, &partial.state);
+  if (got == 1 && character == NoCharacter) got = std::mbrtowc(&character, "", 1, &partial.state);
   uselocale(previous);
   if (got == static_cast<std::size_t>(-2)) return Step::More;
-  return got == static_cast<std::size_t>(-1) ? Step::Invalid : Step::Done;
+  if (got == static_cast<std::size_t>(-1) || character == NoCharacter) return Step::Invalid;
+  return Step::Done;
+}
+
+// The well-formed UTF-8 sequences by their first byte: how many bytes they
+// take, which bits of the first one the character keeps, and the range of
+// the second, which keeps out the overlong forms, the surrogates and all
+// above U+10FFFF. Every later byte is a continuation, 0x80 to 0xBF.
+struct Utf8Lead {
+  std::uint8_t first;
+  std::uint8_t last;
+  std::uint8_t length;
+  std::uint8_t bits;
+  std::uint8_t secondLowest;
+  std::uint8_t secondHighest;
+};
+
+constexpr std::array<Utf8Lead, 9> Utf8Leads{{
+    {0x00, 0x7F, 1, 0x7F, 0x00, 0x00},
+    {0xC2, 0xDF, 2, 0x1F, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0x0F, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x0F, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x0F, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x0F, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x07, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x07, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x07, 0x80, 0x8F},
+}};
+
+constexpr std::uint8_t ContinuationLowest = 0x80;
+constexpr std::uint8_t ContinuationHighest = 0xBF;
+
+// The bytes so far, all but the last already found good.
+Step DecodeUtf8(std::string_view bytes, wchar_t& character) {
+  const auto first = static_cast<std::uint8_t>(bytes.front());
+  const auto* lead = std::find_if(Utf8Leads.begin(), Utf8Leads.end(), [first](const Utf8Lead& l) {
+    return first >= l.first && first <= l.last;
+  });
+  if (lead == Utf8Leads.end()) return Step::Invalid;
+  if (bytes.size() > 1) {
+    const auto last = static_cast<std::uint8_t>(bytes.back());
+    const bool second = bytes.size() == 2;
+    if (last < (second ? lead->secondLowest : ContinuationLowest) ||
+        last > (second ? lead->secondHighest : ContinuationHighest))
+      return Step::Invalid;
+  }
+  if (bytes.size() < lead->length) return Step::More;
+  character = static_cast<wchar_t>(first & lead->bits);
+  for (const char continuation : bytes.substr(1)) {
+    character = static_cast<wchar_t>((character << 6) | (continuation & 0x3F));
+  }
+  return Step::Done;
 }
 
 // The C0 and C1 controls and DEL, whatever the locale says: a terminal that
@@ -67,22 +135,22 @@ Glyph GlyphOf(wchar_t character, std::size_t bytes, locale_t typing) {
 }  // namespace
 
 std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte) {
-  const locale_t typing = TypingLocale();
+  return AddTypedByte(partial, byte, TypingLocale());
+}
+
+std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte,
+                                           locale_t typing) {
   const bool continuing = !partial.bytes.empty();
   partial.bytes.push_back(static_cast<char>(byte));
   wchar_t character = 0;
-  Step step = Step::Done;
-  if (typing != nullptr) {
-    step = DecodeByLocale(typing, partial, character);
-  } else {
-    character = byte;
-  }
+  const Step step = typing != nullptr ? DecodeByLocale(typing, partial, character)
+                                      : DecodeUtf8(partial.bytes, character);
   if (step == Step::More) return std::nullopt;
   std::string bytes = std::move(partial.bytes);
   ForgetPartial(partial);
   if (step == Step::Invalid) {
     // The byte may begin a character of its own.
-    return continuing ? AddTypedByte(partial, byte) : std::nullopt;
+    return continuing ? AddTypedByte(partial, byte, typing) : std::nullopt;
   }
   if (IsControl(character, typing)) return std::nullopt;
   const Glyph glyph = GlyphOf(character, bytes.size(), typing);

@@ -2,9 +2,11 @@
 // locale the environment names for LC_CTYPE, which the rest of the program
 // never uses (it stays in "C"). The C and POSIX locales, and a locale that
 // cannot be loaded, are taken as UTF-8: that is what they mean in practice
-// ("no locale was set"), and what today's terminals send.
+// ("no locale was set"), and what today's terminals send, even on a machine
+// that has no C.UTF-8.
 #pragma once
 
+#include <clocale>
 #include <cstdint>
 #include <cwchar>
 #include <optional>
@@ -30,6 +32,12 @@ struct PartialCharacter {
 // terminal could act on. A byte that cannot continue the character before it
 // drops that character and is taken as the start of a new one.
 std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte);
+
+// The same in the character set of `typing` rather than the environment's;
+// with none, UTF-8 by the program's own rules, as where not even C.UTF-8 can
+// be loaded, every character above ASCII then of unknown width.
+std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte,
+                                           locale_t typing);
 
 // Forgets a character cut short by some other key.
 void ForgetPartial(PartialCharacter& partial);

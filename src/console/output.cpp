@@ -30,12 +30,15 @@ bool WaitUntilWritable() {
   return (ready.revents & POLLOUT) != 0;
 }
 
-// A file or device that refuses the output (a full disk, a closed descriptor,
-// an I/O error) must not end in a status that says all went well: the verdict
-// never reached anyone. A terminal that hung up has no one left to tell, and a
-// reader that closed its pipe chose to stop reading, so both stay quiet.
+// A file, device or pipe that refuses the output (a full disk, a closed
+// descriptor, an I/O error, a pipe whose reader has gone) must not end in a
+// status that says all went well: the verdict never reached anyone. A pipe
+// gets here only where SIGPIPE is ignored (`trap '' PIPE`, a service
+// manager) or blocked; otherwise that signal ends the program first, as it
+// ends every pipeline's writer whose reader stopped. A terminal that hung up
+// has no one left to tell, so it stays quiet.
 void FailOnRefusedOutput(int error) {
-  if (Console.outputIsTerminal || error == EPIPE) return;
+  if (Console.outputIsTerminal) return;
   RestoreTerminal();
   std::string cause = std::strerror(error);
   cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
@@ -82,7 +85,7 @@ void FlushOutput() {
       continue;
     } else {
       FailOnRefusedOutput(written < 0 ? errno : EIO);
-      break;  // a hung-up terminal or a closed pipe: the rest is dropped
+      break;  // a hung-up terminal: the rest is dropped
     }
   }
   pending.clear();

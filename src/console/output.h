@@ -19,6 +19,6 @@ void ClearScreen();
 void ResetRendition();
 
 // Writes the whole buffer out, retrying interrupted and partial writes. When
-// a file or device refuses it, says so on standard error and ends the
-// program with status 1; a closed pipe or a hung-up terminal drops the rest.
+// a file, device or pipe refuses it, says so on standard error and ends the
+// program with status 1; a hung-up terminal drops the rest.
 void FlushOutput();

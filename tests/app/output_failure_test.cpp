@@ -1,6 +1,7 @@
-// Standard output that cannot be written: a full device or a closed
-// descriptor ends the run with status 1 and one line on standard error; a
-// reader that closes its pipe still ends it by SIGPIPE.
+// Standard output that cannot be written: a full device, a closed
+// descriptor, or a pipe whose reader has gone while SIGPIPE is ignored, ends
+// the run with status 1 and one line on standard error; where SIGPIPE is not
+// ignored, a reader that closes its pipe still ends it by that signal.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,7 +46,8 @@ void SetUpOutput(Output output) {
 }
 
 FailedRun RunWithOutput(Output output, const std::string& input,
-                        const std::vector<std::string>& arguments = {}) {
+                        const std::vector<std::string>& arguments = {},
+                        Sigpipe sigpipe = Sigpipe::Default) {
   int toChild[2];
   int errors[2];
   if (pipe(toChild) != 0 || pipe(errors) != 0) return {};
@@ -55,8 +57,9 @@ FailedRun RunWithOutput(Output output, const std::string& input,
     dup2(errors[1], STDERR_FILENO);
     for (const int fd : {toChild[0], toChild[1], errors[0], errors[1]}) close(fd);
     SetUpOutput(output);
-    // As a shell starts it: the pipe's reader going away is a signal.
-    ExecProgram(arguments);
+    // As a shell starts it, the pipe's reader going away is a signal,
+    // unless the row starts it with SIGPIPE ignored.
+    ExecProgram(arguments, sigpipe);
   }
   close(toChild[0]);
   close(errors[1]);
@@ -81,26 +84,43 @@ struct FailureCase {
   Output output;
   std::vector<std::string> arguments;
   std::string error;
+  Sigpipe sigpipe;
 };
 
 class UnwritableOutput : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(UnwritableOutput, IsToldOnStandardErrorWithStatusOne) {
+  const FailureCase& c = GetParam();
   const FailedRun run =
-      RunWithOutput(GetParam().output, ExamplePath("room.txt") + "\n", GetParam().arguments);
+      RunWithOutput(c.output, ExamplePath("room.txt") + "\n", c.arguments, c.sigpipe);
   EXPECT_TRUE(ExitedWith(run.status, 1)) << "wait status " << run.status;
-  EXPECT_EQ(run.error, GetParam().error);
+  EXPECT_EQ(run.error, c.error);
 }
 
 const std::string FullDevice = "hiba : write error. no space left on device.\n";
 const std::string ClosedOutput = "hiba : write error. bad file descriptor.\n";
+const std::string BrokenPipe = "hiba : write error. broken pipe.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, UnwritableOutput,
-    testing::Values(FailureCase{"DevFull", Output::DevFull, {}, FullDevice},
-                    FailureCase{"Closed", Output::Closed, {}, ClosedOutput},
-                    FailureCase{"HelpToDevFull", Output::DevFull, {"--help"}, FullDevice},
-                    FailureCase{"VersionToClosed", Output::Closed, {"--version"}, ClosedOutput}),
+    testing::Values(
+        FailureCase{"DevFull", Output::DevFull, {}, FullDevice, Sigpipe::Default},
+        FailureCase{"Closed", Output::Closed, {}, ClosedOutput, Sigpipe::Default},
+        FailureCase{"HelpToDevFull", Output::DevFull, {"--help"}, FullDevice, Sigpipe::Default},
+        FailureCase{
+            "VersionToClosed", Output::Closed, {"--version"}, ClosedOutput, Sigpipe::Default},
+        // With SIGPIPE ignored, a pipe whose reader has gone refuses the
+        // output like any file: nothing ends the program for it.
+        FailureCase{"ClosedPipeWithSigpipeIgnored",
+                    Output::PipeClosedByReader,
+                    {},
+                    BrokenPipe,
+                    Sigpipe::Ignored},
+        FailureCase{"HelpToClosedPipeWithSigpipeIgnored",
+                    Output::PipeClosedByReader,
+                    {"--help"},
+                    BrokenPipe,
+                    Sigpipe::Ignored}),
     RowName());
 
 // `kamra | head -c 10`: the reader has what it wanted, and the program goes

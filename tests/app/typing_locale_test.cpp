@@ -41,37 +41,57 @@ class TypingLocale : public testing::TestWithParam<LocaleCase> {
   void TearDown() override {
     if (!locales.empty()) std::filesystem::remove_all(locales);
   }
+
+  // Types the row's keys on a machine set up as `machine` says, and checks
+  // the screen and the name opened.
+  void ExpectTheNameShownOpened(RunSetUp machine) {
+    const LocaleCase& c = GetParam();
+    machine.environment = c.environment;
+    if (*c.codePage.source != '\0') {
+      const std::optional<std::string> compiled =
+          CompileLocale(c.codePage.source, c.codePage.charmap);
+      if (!compiled)
+        GTEST_SKIP() << "localedef or the character map " << c.codePage.charmap << " is missing";
+      locales = *compiled;
+      machine.environment.emplace_back("LOCPATH", locales);
+      machine.environment.emplace_back("LC_ALL",
+                                       std::string(c.codePage.source) + "." + c.codePage.charmap);
+    }
+    const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
+    TerminalRun run;
+    run.Start(machine);
+    ASSERT_TRUE(run.WaitFor(Prompt));
+    run.Type(ReplaceAll(c.typed, "{file}", file.path) + "\r");
+    ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+    const std::string end = file.path + "\r\n" + Verdict("kelet") + Pause;
+    if (c.echoed.empty()) {
+      EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + end))
+          << testing::PrintToString(run.output);
+    } else {
+      EXPECT_EQ(run.output, TerminalBanner() + ReplaceAll(c.echoed, "{file}", file.path) + "\r\n" +
+                                Verdict("kelet") + Pause);
+    }
+    run.Type("\r");
+    EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  }
+
   std::string locales;
 };
 
 TEST_P(TypingLocale, OpensTheNameShown) {
-  const LocaleCase& c = GetParam();
-  Environment environment = c.environment;
-  if (*c.codePage.source != '\0') {
-    const std::optional<std::string> compiled =
-        CompileLocale(c.codePage.source, c.codePage.charmap);
-    if (!compiled)
-      GTEST_SKIP() << "localedef or the character map " << c.codePage.charmap << " is missing";
-    locales = *compiled;
-    environment.emplace_back("LOCPATH", locales);
-    environment.emplace_back("LC_ALL", std::string(c.codePage.source) + "." + c.codePage.charmap);
-  }
-  const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
-  TerminalRun run;
-  run.Start({.environment = environment});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(ReplaceAll(c.typed, "{file}", file.path) + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
-  const std::string end = file.path + "\r\n" + Verdict("kelet") + Pause;
-  if (c.echoed.empty()) {
-    EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + end))
-        << testing::PrintToString(run.output);
-  } else {
-    EXPECT_EQ(run.output, TerminalBanner() + ReplaceAll(c.echoed, "{file}", file.path) + "\r\n" +
-                              Verdict("kelet") + Pause);
-  }
-  run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  ExpectTheNameShownOpened({});
+}
+
+// Some minimal images have no compiled locale at all, not even C.UTF-8: the
+// program then decodes UTF-8 itself and knows no width above ASCII, so an
+// erase there draws the line again.
+class TypingWithoutSystemLocales : public TypingLocale {};
+
+TEST_P(TypingWithoutSystemLocales, OpensTheNameShown) {
+  if (!SystemLocalesCanBeHidden())
+    GTEST_SKIP() << "no private mount namespace with the system's locales hidden can be made "
+                    "here; it needs root";
+  ExpectTheNameShownOpened({.systemLocalesHidden = true});
 }
 
 const std::string Dagger = "t\xc5\x91r.txt";                     // tőr.txt in UTF-8
@@ -138,7 +158,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hu_HU", "ISO-8859-2"},
                    "t\xf5r.txt",
                    "\xc1\x7f\x9b{file}",
-                   "\xc1\b \b{file}"}),
+                   "\xc1\b \b{file}"},
+        // Code pages whose C library decoder holds a letter back in case an
+        // accent follows: every letter is still kept, shown and erased at once.
+        LocaleCase{"Cp1258AsciiNameWithALetterErased",
+                   {},
+                   {"vi_VN", "CP1258"},
+                   "room.txt",
+                   "x\x7f{file}",
+                   "x\b \b{file}"},
+        LocaleCase{"Tcvn5712AsciiNameWithALetterErased",
+                   {},
+                   {"vi_VN", "TCVN5712-1"},
+                   "room.txt",
+                   "x\x7f{file}",
+                   "x\b \b{file}"},
+        // Alef, bet: Hebrew letters, which the decoder holds back for a point.
+        LocaleCase{"Cp1255LettersKept",
+                   {},
+                   {"yi_US", "CP1255"},
+                   "\xe0\xe1.txt",
+                   "\xe2\x7f{file}",
+                   "\xe2\b \b{file}"}),
     RowName());
+
+const std::string CapitalOErased = "\xc5\x90\x7f{file}";  // Ő, then Backspace
+const std::string CapitalODrawnAgain = "\xc5\x90\r\x1b[J" + std::string(Prompt) + "{file}";
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypingWithoutSystemLocales,
+                         testing::Values(LocaleCase{"CLocale",
+                                                    {{"LC_ALL", "C"}},
+                                                    NoCodePage,
+                                                    Dagger,
+                                                    CapitalOErased,
+                                                    CapitalODrawnAgain},
+                                         LocaleCase{"CUtf8Named",
+                                                    {{"LC_ALL", "C.UTF-8"}},
+                                                    NoCodePage,
+                                                    Dagger,
+                                                    CapitalOErased,
+                                                    CapitalODrawnAgain}),
+                         RowName());
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "compiled_locale.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -28,4 +31,31 @@ std::optional<std::string> CompileLocale(std::string_view source, std::string_vi
     return std::nullopt;
   }
   return folder;
+}
+
+namespace {
+
+// Where Debian's C library keeps the compiled locales and their archive.
+constexpr const char* SystemLocaleFolder = "/usr/lib/locale";
+
+}  // namespace
+
+bool HideSystemLocales() {
+  unsetenv("LOCPATH");
+  // Private all the way down, so the empty folder shows nowhere else.
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", SystemLocaleFolder, "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+}
+
+bool SystemLocalesCanBeHidden() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const bool hidden =
+        HideSystemLocales() && newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr) == nullptr;
+    _exit(hidden ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }

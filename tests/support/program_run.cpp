@@ -21,6 +21,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "compiled_locale.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -73,7 +75,7 @@ const std::string& ProgramPath() {
   return path;
 }
 
-void ExecProgram(const std::vector<std::string>& arguments) {
+void ExecProgram(const std::vector<std::string>& arguments, Sigpipe sigpipe) {
   // Crash tests must not leave core files behind.
   const struct rlimit noCore { 0, 0 };
   setrlimit(RLIMIT_CORE, &noCore);
@@ -81,6 +83,7 @@ void ExecProgram(const std::vector<std::string>& arguments) {
   // the background by a shell without job control ignores SIGINT and
   // SIGQUIT; the program starts as a shell's foreground job would.
   for (const int signalNumber : {SIGPIPE, SIGINT, SIGQUIT}) signal(signalNumber, SIG_DFL);
+  if (sigpipe == Sigpipe::Ignored) signal(SIGPIPE, SIG_IGN);
   const char* program = ProgramPath().c_str();
   std::vector<char*> argv{const_cast<char*>(program)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -210,6 +213,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
+    if (setUp.systemLocalesHidden && !HideSystemLocales()) _exit(126);
     const char* preload = setUp.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : setUp.preload;
     if (preload != nullptr) {
       setenv("LD_PRELOAD", preload, 1);

@@ -33,6 +33,7 @@ struct RunSetUp {
   bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
   bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
   bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
+  bool systemLocalesHidden = false;  // on a machine without them, C.UTF-8 included (needs root)
   // A library preloaded into the program, ahead of the sanitizers' runtime.
   const char* preload = nullptr;
   // Changes the terminal's mode before the start, as the user's stty would.
@@ -92,9 +93,15 @@ struct TerminalRun {
 bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading = nullptr,
                std::chrono::milliseconds limit = PatientWait);
 
+// How the program starts with SIGPIPE: at its default action, as a shell's
+// job, or ignored, as after `trap '' PIPE`, under a service manager's
+// IgnoreSIGPIPE=yes and on many CI runners.
+enum class Sigpipe { Default, Ignored };
+
 // In a child that has set up its standard streams: the built program takes
 // its place, as a shell would start it, with `arguments`.
-[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {});
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {},
+                              Sigpipe sigpipe = Sigpipe::Default);
 
 struct PipeResult {
   std::string output;

@@ -1,0 +1,97 @@
+// Where not even C.UTF-8 can be loaded, typed bytes are decoded as UTF-8 by
+// the program's own rules. They must keep exactly the characters that the C
+// library's UTF-8 keeps, drop exactly the bytes that it drops, and know no
+// width above ASCII.
+#include "console/characters.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "row_name.h"
+
+namespace {
+
+std::vector<TypedCharacter> TypeAll(const std::string& bytes, locale_t typing) {
+  PartialCharacter partial;
+  std::vector<TypedCharacter> kept;
+  for (const char byte : bytes) {
+    if (auto character = AddTypedByte(partial, static_cast<std::uint8_t>(byte), typing)) {
+      kept.push_back(std::move(*character));
+    }
+  }
+  return kept;
+}
+
+// Every byte, and the bytes at the edges of the ranges that the rules of
+// UTF-8 tell apart, with ASCII that may begin a character of its own.
+std::vector<std::uint8_t> EveryByte() {
+  std::vector<std::uint8_t> bytes;
+  for (int byte = 0; byte <= 0xFF; ++byte) bytes.push_back(static_cast<std::uint8_t>(byte));
+  return bytes;
+}
+const std::vector<std::uint8_t> EdgeBytes = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
+                                             0xA0, 0xBF, 0xC0, 0xC2, 0xE1, 0xF4};
+
+// Each first byte in [first, last], then every combination of `later`.
+std::vector<std::string> Sequences(std::uint8_t first, std::uint8_t last,
+                                   const std::vector<std::vector<std::uint8_t>>& later) {
+  std::vector<std::string> sequences;
+  for (int lead = first; lead <= last; ++lead) sequences.emplace_back(1, static_cast<char>(lead));
+  for (const std::vector<std::uint8_t>& choices : later) {
+    std::vector<std::string> longer;
+    for (const std::string& start : sequences) {
+      for (const std::uint8_t byte : choices) longer.push_back(start + static_cast<char>(byte));
+    }
+    sequences = std::move(longer);
+  }
+  return sequences;
+}
+
+// glibc's UTF-8 still takes the forms beyond U+10FFFF that the first UTF-8
+// had, up to six bytes long, for characters; Unicode has none there, and the
+// program's own rules keep none of them.
+std::vector<TypedCharacter> WithinUnicode(std::vector<TypedCharacter> characters) {
+  const std::string lastCodePoint = "\xf4\x8f\xbf\xbf";  // U+10FFFF
+  std::erase_if(characters,
+                [&](const TypedCharacter& character) { return character.bytes > lastCodePoint; });
+  return characters;
+}
+
+struct SequenceFamily {
+  const char* name;
+  std::vector<std::string> sequences;
+};
+
+class OwnUtf8 : public testing::TestWithParam<SequenceFamily> {};
+
+TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
+  const locale_t library = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (library == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed to compare with";
+  for (const std::string& typed : GetParam().sequences) {
+    const std::vector<TypedCharacter> own = TypeAll(typed, nullptr);
+    const std::vector<TypedCharacter> expected = WithinUnicode(TypeAll(typed, library));
+    ASSERT_EQ(own.size(), expected.size()) << testing::PrintToString(typed);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      ASSERT_EQ(own[i].bytes, expected[i].bytes) << testing::PrintToString(typed);
+      const bool ascii = static_cast<std::uint8_t>(own[i].bytes.front()) < 0x80;
+      EXPECT_EQ(own[i].glyph.kind, ascii ? expected[i].glyph.kind : GlyphKind::UnknownWidth)
+          << testing::PrintToString(typed);
+      EXPECT_EQ(own[i].glyph.bytes, own[i].bytes.size());
+    }
+  }
+  freelocale(library);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, OwnUtf8,
+    testing::Values(SequenceFamily{"OneByte", Sequences(0x00, 0xFF, {})},
+                    SequenceFamily{"TwoBytes", Sequences(0x80, 0xFF, {EveryByte()})},
+                    SequenceFamily{"ThreeBytes", Sequences(0xE0, 0xEF, {EveryByte(), EdgeBytes})},
+                    SequenceFamily{"FourBytes",
+                                   Sequences(0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes})}),
+    RowName());
+
+}  // namespace
