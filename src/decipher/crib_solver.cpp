@@ -7,23 +7,40 @@
 
 namespace {
 
-constexpr bool InWord(int position, const CribRule& rule) {
-  return position >= 0 && position <= rule.cribLength;
+// Positions count the bytes of a word from 1.
+constexpr bool InWord(const CribRule& rule, int position) {
+  return position >= 1 && position <= rule.cribLength;
 }
 
-// Every position a rule names lies inside its word (0 marks an unused place).
-constexpr bool PositionsInWord(const CribRule& rule) {
-  bool inside = true;
-  for (const EqualPair& pair : rule.equalPairs) {
-    inside = inside && InWord(pair.first, rule) && InWord(pair.second, rule);
-  }
-  for (const KeyTest& test : rule.keyTests) inside = inside && InWord(test.position, rule);
-  for (const KeyAssignment& assignment : rule.keyAssignments) {
-    inside = inside && InWord(assignment.position, rule);
-  }
-  return inside;
+constexpr char LetterAt(const CribRule& rule, int position) {
+  return rule.cribWord[static_cast<std::size_t>(position) - 1];
 }
-static_assert(std::all_of(CribRules.begin(), CribRules.end(), PositionsInWord));
+
+// The rules restate their crib words, so each is held to its word: as long
+// as it, every equal pair two equal letters of it, every key test true of
+// its letter exactly when it expects so, and every assignment its letter. A
+// place of the table that a rule leaves unused holds nothing at all, so a
+// position 0 beside a letter is a mistake, not an unused place.
+constexpr bool SpellsItsWord(const CribRule& rule) {
+  bool spells = rule.cribWord.size() == static_cast<std::size_t>(rule.cribLength);
+  for (const EqualPair& pair : rule.equalPairs) {
+    if (pair.first == 0 && pair.second == 0) continue;
+    spells = spells && InWord(rule, pair.first) && InWord(rule, pair.second) &&
+             LetterAt(rule, pair.first) == LetterAt(rule, pair.second);
+  }
+  for (const KeyTest& test : rule.keyTests) {
+    if (test.position == 0 && test.plain == '\0') continue;
+    spells = spells && InWord(rule, test.position) &&
+             (LetterAt(rule, test.position) == test.plain) == test.expected;
+  }
+  for (const KeyAssignment& assignment : rule.keyAssignments) {
+    if (assignment.position == 0 && assignment.plain == '\0') continue;
+    spells = spells && InWord(rule, assignment.position) &&
+             LetterAt(rule, assignment.position) == assignment.plain;
+  }
+  return spells;
+}
+static_assert(std::all_of(CribRules.begin(), CribRules.end(), SpellsItsWord));
 
 // A word slot keeps every byte that a rule can read.
 static_assert(std::all_of(CribRules.begin(), CribRules.end(), [](const CribRule& rule) {

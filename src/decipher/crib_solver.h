@@ -21,6 +21,8 @@ struct KeyAssignment {
   char plain;
 };
 
+// A rule's word is its name, and the table checks every letter the rule
+// names against it; the solver compares no word with it.
 struct CribRule {
   std::string_view cribWord;
   int cribLength;

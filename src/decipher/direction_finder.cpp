@@ -9,23 +9,18 @@ std::string Direction;
 
 namespace {
 
-// Each rule is its direction word's length and first two letters.
-constexpr bool RuleMatchesItsWord(const DirectionRule& rule) {
-  return rule.directionWord.size() == static_cast<std::size_t>(rule.directionLength) &&
-         rule.directionWord[0] == rule.firstLetter && rule.directionWord[1] == rule.secondLetter;
-}
-static_assert(std::all_of(DirectionRules.begin(), DirectionRules.end(), RuleMatchesItsWord));
-
-// A word slot keeps every byte of a word that a rule can match.
+// Every rule reads two letters, and a word slot keeps every byte of a word
+// that a rule can match.
 static_assert(std::all_of(DirectionRules.begin(), DirectionRules.end(),
                           [](const DirectionRule& rule) {
-                            return static_cast<std::size_t>(rule.directionLength) <= WordBytesKept;
+                            return rule.directionWord.size() >= 2 &&
+                                   rule.directionLength() <= WordBytesKept;
                           }));
 
 bool Fits(const DirectionRule& rule, const WordEntry& entry) {
-  return entry.wordLength == static_cast<std::uint64_t>(rule.directionLength) &&
-         KeyIs(entry.cipherWord[0], rule.firstLetter) &&
-         KeyIs(entry.cipherWord[1], rule.secondLetter);
+  return entry.wordLength == rule.directionLength() &&
+         KeyIs(entry.cipherWord[0], rule.firstLetter()) &&
+         KeyIs(entry.cipherWord[1], rule.secondLetter());
 }
 
 }  // namespace

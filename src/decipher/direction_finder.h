@@ -3,38 +3,39 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+// A rule is its direction word: a word fits it by the word's length and by
+// what its first two letters stand for, and is never compared with it whole.
 struct DirectionRule {
   std::string_view directionWord;
-  int directionLength;
-  char firstLetter;
-  char secondLetter;
+
+  [[nodiscard]] constexpr std::uint64_t directionLength() const { return directionWord.size(); }
+  [[nodiscard]] constexpr char firstLetter() const { return directionWord[0]; }
+  [[nodiscard]] constexpr char secondLetter() const { return directionWord[1]; }
 };
 
 // Later rules win, so the order is part of the result.
-// clang-format off
 inline constexpr std::array<DirectionRule, 16> DirectionRules{{
-    // directionWord   length  first  second
-    {"ki",             2,      'k',   'i'},
-    {"be",             2,      'b',   'e'},
-    {"le",             2,      'l',   'e'},
-    {"del",            3,      'd',   'e'},
-    {"fel",            3,      'f',   'e'},
-    {"kelet",          5,      'k',   'e'},
-    {"balra",          5,      'b',   'a'},
-    {"elore",          5,      'e',   'l'},
-    {"eszak",          5,      'e',   's'},
-    {"vissza",         6,      'v',   'i'},
-    {"nyugat",         6,      'n',   'y'},
-    {"jobbra",         6,      'j',   'o'},
-    {"delkelet",       8,      'd',   'e'},
-    {"delnyugat",      9,      'd',   'e'},
-    {"eszakkelet",     10,     'e',   's'},
-    {"eszaknyugat",    11,     'e',   's'},
+    {"ki"},           // out
+    {"be"},           // in
+    {"le"},           // down
+    {"del"},          // south
+    {"fel"},          // up
+    {"kelet"},        // east
+    {"balra"},        // to the left
+    {"elore"},        // forward
+    {"eszak"},        // north
+    {"vissza"},       // back
+    {"nyugat"},       // west
+    {"jobbra"},       // to the right
+    {"delkelet"},     // south-east
+    {"delnyugat"},    // south-west
+    {"eszakkelet"},   // north-east
+    {"eszaknyugat"},  // north-west
 }};
-// clang-format on
 
 // What the verdict line names: "nincs" or one of the direction words.
 extern std::string Direction;

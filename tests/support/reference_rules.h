@@ -82,8 +82,8 @@ inline std::string ReferenceDirection(const std::vector<std::string>& words,
   std::string direction = "nincs";
   for (const DirectionRule& rule : DirectionRules) {
     for (const std::string& word : words) {
-      if (word.size() == static_cast<std::size_t>(rule.directionLength) &&
-          StandsFor(key, word[0], rule.firstLetter) && StandsFor(key, word[1], rule.secondLetter)) {
+      if (word.size() == rule.directionLength() && StandsFor(key, word[0], rule.firstLetter()) &&
+          StandsFor(key, word[1], rule.secondLetter())) {
         direction = rule.directionWord;
       }
     }
