@@ -55,21 +55,20 @@ std::size_t Advance(Cursor& at, const Glyph& glyph, std::size_t columns, std::si
   return width;
 }
 
-// Where the cursor was before a glyph, where the glyph begins, where it
-// leaves the cursor, and the columns it took.
+// Where the cursor was before a glyph, where the glyph leaves it, and the
+// columns it took.
 struct Placed {
   Cursor before;
-  Cursor start;
   Cursor end;
   std::size_t advance;
 };
 
-// One column wide, with the cursor behind it on the same row before and
-// after: BS SP BS erases it. A glyph at the last column, or the first of a
-// wrapped row, leaves the cursor where the terminal's wrap would not.
+// One column wide, with the cursor behind it on its row before and after:
+// BS SP BS erases it. A glyph at the last column, or the first of a wrapped
+// row, leaves the cursor where the terminal's wrap would not. A glyph of one
+// column that begins with no wrap pending cannot leave its row.
 bool ErasedByBackspace(const Placed& placed) {
-  return placed.advance == 1 && !placed.before.wrapPending && !placed.end.wrapPending &&
-         placed.end.row == placed.start.row;
+  return placed.advance == 1 && !placed.before.wrapPending && !placed.end.wrapPending;
 }
 
 Cursor AfterPrompt(std::size_t promptWidth, std::size_t columns) {
@@ -85,10 +84,8 @@ std::vector<Placed> Layout(const DrawnLine& line, std::size_t columns, std::size
   placed.reserve(line.glyphs.size());
   for (const Glyph& glyph : line.glyphs) {
     const Cursor before = at;
-    Cursor start = before;
     const std::size_t advance = Advance(at, glyph, columns, unknownWidth);
-    if (start.wrapPending && advance > 0) start = {start.row + 1, 0, false};
-    placed.push_back({before, start, at, advance});
+    placed.push_back({before, at, advance});
   }
   return placed;
 }

@@ -163,7 +163,8 @@ void SwitchWithSignalsHeld() {
 // with, so this program is its foreground.
 bool InForeground() {
   const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
-  return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+  if (foreground < 0) return errno == ENOTTY;
+  return foreground == getpgrp();
 }
 
 // Every flag field, the control flags too: single-key mode keeps the user's

@@ -81,6 +81,7 @@ struct BackgroundCase {
   const char* name;
   std::string command;
   bool stoppedByItself;  // the program stops itself right before its first key wait
+  int stopSignal = SIGSTOP;
 };
 
 class ContinuedInTheBackground : public ShellJob,
@@ -92,7 +93,7 @@ class ContinuedInTheBackground : public ShellJob,
 TEST_P(ContinuedInTheBackground, StopsForInputUntilFg) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(GetParam().command));
   if (!GetParam().stoppedByItself) {
-    ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
+    ASSERT_NO_FATAL_FAILURE(Stop(GetParam().stopSignal));
   } else {
     ASSERT_TRUE(WaitForState(program, 'T')) << "the preloaded stop did not come";
   }
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    true},
                     // Held back, SIGTTIN would turn the read into an error that ends the run.
                     BackgroundCase{"WithInputStopsBlockedAtStart",
-                                   "env --block-signal=TTIN,CONT " + ProgramPath(), false}),
+                                   "env --block-signal=TTIN,CONT " + ProgramPath(), false},
+                    // Stopped by its own handler, which the continue ends in the background.
+                    BackgroundCase{"AfterATstp", ProgramPath(), false, SIGTSTP}),
     RowName());
 
 }  // namespace

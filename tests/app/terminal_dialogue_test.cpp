@@ -345,6 +345,13 @@ TEST(NonBlockingInput, OnAPipeFromASlowWriterIsWaitedFor) {
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
+TEST(NonBlockingOutput, ThatIsFullIsWaitedFor) {
+  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "\n", StandardInput::Pipe,
+                                         StandardOutput::FullNonBlockingPipe);
+  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
+}
+
 // The half-typed name is a FIFO without a writer: opening it would never end.
 TEST(HangUp, InTheMiddleOfANameOpensNothing) {
   const ScratchFile dir("");

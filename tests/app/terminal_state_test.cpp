@@ -177,7 +177,8 @@ class OtherJobsMode : public UnderAShell, public testing::WithParamInterface<Oth
 // Stopped, then continued in the background: its read stops it again, and by
 // then the terminal holds another job's mode, which must stay as it is, even
 // where it differs from the program's own in one flag only. Brought back with
-// fg, it draws its line again.
+// fg, it draws its line again, once: the continue in the background took no
+// single-key mode back, and so drew nothing.
 TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   run.Type("roo");
   ASSERT_TRUE(run.WaitFor("roo"));
@@ -197,6 +198,9 @@ TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   ASSERT_NO_FATAL_FAILURE(Continue());
   ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "roo", stopped))
       << testing::PrintToString(run.output);
+  const std::string afterTheStop = run.output.substr(continued);
+  EXPECT_EQ(afterTheStop.find(Prompt), afterTheStop.rfind(Prompt))
+      << "the line was drawn more than once: " << testing::PrintToString(afterTheStop);
   run.Type("\r");
   ASSERT_TRUE(run.WaitFor(Pause, stopped));
   const std::size_t paused = run.output.size();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceFamily{"FourBytes",
                                    Sequences(0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes})}),
     RowName());
+
+}  // namespace
+
+namespace {
+
+// The typing locale that glibc ships, or a skip where it is not installed.
+class UnderCUtf8 : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (utf8 == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
+  }
+  void TearDown() override {
+    if (utf8 != nullptr) freelocale(utf8);
+  }
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+};
+
+// A character cut short by another key leaves nothing of itself to the next.
+TEST_F(UnderCUtf8, AForgottenHalfCharacterLeavesNoByteBehind) {
+  PartialCharacter partial;
+  EXPECT_FALSE(AddTypedByte(partial, 0xC3, utf8));
+  ForgetPartial(partial);
+  const std::optional<TypedCharacter> next = AddTypedByte(partial, 'a', utf8);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->bytes, "a");
+}
+
+// The locale's own control class counts too: glibc puts the line and
+// paragraph separators there, which a terminal could act on.
+TEST_F(UnderCUtf8, TheLocalesOwnControlsAreDropped) {
+  EXPECT_TRUE(TypeAll("\xe2\x80\xa8\xe2\x80\xa9", utf8).empty());
+  EXPECT_EQ(TypeAll("\xe2\x80\xa6", utf8).size(), 1U) << "an ellipsis is no control";
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "decipher/key_table.h"
 #include "input/word_table.h"
 #include "pipeline.h"
+#include "program_run.h"
 #include "room_text.h"
 #include "row_name.h"
 
@@ -39,6 +40,14 @@ TEST_P(CribRulesOn, LeaveTheKeyThatTheirMatchesRecord) {
 }
 
 const std::string& Example = RoomText;
+
+// The example with "szobaban", the last rule's word, only in the last slot,
+// after words of nine letters that no rule takes.
+std::string LastCribWordInSlot50() {
+  std::string text = ReplaceAll(Example, " szobaban", "");
+  for (int slot = 25; slot < 50; ++slot) text += "qqqqqqqqq ";
+  return text + "szobaban ";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, CribRulesOn,
@@ -97,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                              "A fele innen. vezet. vnznt. ",
                              6,
                              {{'n', 'a', true}, {'n', 'n', false}, {'v', 'v', true}}},
-                    CribCase{"EmptyWordsNeverMatch", "  ", 1, {}}),
+                    CribCase{"EmptyWordsNeverMatch", "  ", 1, {}},
+                    // Every rule scans all 50 slots.
+                    CribCase{"ACribWordInTheFiftiethSlotCounts",
+                             LastCribWordInSlot50(),
+                             0,
+                             {{'b', 'b', true}}}),
     RowName());
 
 }  // namespace

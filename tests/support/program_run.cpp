@@ -344,12 +344,28 @@ TerminalRun::~TerminalRun() {
   }
 }
 
-PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
+namespace {
+
+// Makes the pipe as small as a pipe can be, leaves it non-blocking for its
+// writer too, and fills it: the bytes put in.
+std::size_t FillNonBlocking(int writeEnd) {
+  fcntl(writeEnd, F_SETPIPE_SZ, 4096);
+  fcntl(writeEnd, F_SETFL, O_NONBLOCK);
+  std::size_t filled = 0;
+  while (write(writeEnd, "f", 1) == 1) ++filled;
+  return filled;
+}
+
+}  // namespace
+
+PipeResult RunWithPipes(std::string_view input, StandardInput kind, StandardOutput output) {
   int toChild[2];
   int fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
   const bool slow = kind == StandardInput::SlowNonBlockingPipe;
   if (slow) fcntl(toChild[0], F_SETFL, O_NONBLOCK);
+  const std::size_t filled =
+      output == StandardOutput::FullNonBlockingPipe ? FillNonBlocking(fromChild[1]) : 0;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], STDIN_FILENO);
@@ -384,8 +400,14 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind) {
       close(toChild[1]);
       toChild[1] = -1;
     }
+    // A full pipe is drained only once the program sleeps waiting to write.
+    if (result.output.size() < filled && ProcessState(pid) != 'S') {
+      usleep(1000);
+      continue;
+    }
     open = ReadSome(fromChild[0], result.output, 10);
   }
+  result.output.erase(0, filled);
   if (toChild[1] >= 0) close(toChild[1]);
   close(fromChild[0]);
   if (open) kill(pid, SIGKILL);

@@ -115,10 +115,16 @@ struct PipeResult {
 // writer sends nothing until the prompt is out.
 enum class StandardInput { Pipe, SharedPipe, Closed, DevNull, SlowNonBlockingPipe };
 
+// Pipe: a pipe that the test reads as the program writes. FullNonBlockingPipe:
+// a pipe left with O_NONBLOCK, full when the program starts, which the test
+// drains only once the program sleeps waiting to write.
+enum class StandardOutput { Pipe, FullNonBlockingPipe };
+
 // Runs the program with `input` on standard input (closed after it) and
 // collects standard output, and with SharedPipe what the program left unread.
 // With Closed and DevNull, `input` is not used.
-PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe);
+PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe,
+                        StandardOutput output = StandardOutput::Pipe);
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
