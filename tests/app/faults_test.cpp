@@ -75,12 +75,12 @@ void PeakMemoryInThePause(const std::string& path, long& peakKib) {
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(path + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   ASSERT_TRUE(run.WaitingForKeys());
   peakKib = PeakMemoryKib(run.pid);
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
   run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 class LargeFile : public testing::TestWithParam<LargeFileCase> {};

@@ -97,12 +97,11 @@ TEST_P(ContinuedInTheBackground, StopsForInputUntilFg) {
   } else {
     ASSERT_TRUE(WaitForState(program, 'T')) << "the preloaded stop did not come";
   }
-  ASSERT_TRUE(run.WaitFor(ShellPrompt, run.output.find(Prompt)))
-      << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, run.output.find(Prompt)));
   const std::size_t before = run.output.size();
   run.Type("bg\n");
   // The shell sends the continue before its next prompt.
-  ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
   ASSERT_TRUE(WaitForState(program, 'T'))
       << "waiting in the background, state " << ProcessState(program);
   ASSERT_NO_FATAL_FAILURE(Continue());
@@ -145,7 +144,7 @@ TEST(SessionLeader, KeepsSingleKeyModeWhenAStopIsDropped) {
       << "the stop was not handled, state " << ProcessState(run.pid);
   EXPECT_TRUE(InSingleKeyMode(run.ModeNow())) << "the dropped stop left the user's mode";
   run.Type(path.substr(half.size()) + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
 }
 

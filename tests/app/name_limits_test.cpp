@@ -33,10 +33,10 @@ TEST_P(LongNameUnderUtf8, KeepsTheBytesThatFit) {
   run.Start({.environment = {{"LC_ALL", c.locale}}});
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(path + c.dropped + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
   run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,9 +32,9 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
   ScreenRun screen(std::string(c.terminalSetUp) + " cd '" + file.dir +
                    "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" + ProgramPath() + "'");
-  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typed);
-  ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
@@ -85,13 +85,13 @@ TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   const std::string kept(29, 'a');
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
   ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C '" + ProgramPath() + "'");
-  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(kept + "\tb");
-  ASSERT_TRUE(screen.WaitForRow(Typed + kept)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(Typed + kept));
   screen.Resize(100);
-  ASSERT_TRUE(screen.WaitForRow(Typed + kept, 2)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(Typed + kept, 2));
   screen.Type("\x7f\x7f.txt\r");
-  ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + kept + ".txt");
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());

@@ -55,12 +55,12 @@ TEST_P(PromptLine, StandsOnceBelowTheBanner) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
   ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" +
                    ProgramPath() + "'");
-  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typedFirst);
-  ASSERT_TRUE(screen.WaitForText(c.shownFirst)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForText(c.shownFirst));
   if (c.change != nullptr) c.change(screen);
   screen.Type(c.typedLast);
-  ASSERT_TRUE(screen.WaitForRow("helyes irany")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
       << "a copy of the prompt line: " << testing::PrintToString(rows);
@@ -99,17 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PipedPrompt, IsDrawnAgainAfterAStop) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), "room.txt");
   ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C PS1='shell$ ' dash -i");
-  ASSERT_TRUE(screen.WaitForRow("shell$")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow("shell$"));
   screen.Type("cat | '" + ProgramPath() + "'\r");
-  ASSERT_TRUE(screen.WaitForRow(PromptRow)) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(PromptRow));
   // The interrupt and suspend keys work where the keys are not read by the program.
   screen.Type("\x1a");
-  ASSERT_TRUE(screen.WaitForRow("shell$")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow("shell$"));
   screen.Type("fg\r");
-  ASSERT_TRUE(screen.WaitForRow(PromptRow, 2))
-      << "the prompt was not drawn again: " << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForRow(PromptRow, 2)) << "the prompt was not drawn again";
   screen.Type("room.txt\r");
-  ASSERT_TRUE(screen.WaitForText("helyes irany : kelet.")) << testing::PrintToString(screen.Rows());
+  ASSERT_TRUE(screen.WaitForText("helyes irany : kelet."));
 }
 
 }  // namespace
@@ -124,14 +123,14 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
   run.Start({.blockedSignals = {SIGWINCH}});
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type("abc");
-  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "abc")) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "abc"));
   ASSERT_TRUE(run.WaitingForKeys());
   const struct winsize wider { 24, 100, 0, 0 };
   ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &wider), 0);
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
   const std::string redrawn = "\r\x1b[J" + std::string(Prompt) + "abc\b \b";
-  ASSERT_TRUE(run.WaitFor(redrawn, typed)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
 

@@ -20,18 +20,18 @@ class TerminalDialogue : public testing::Test {
  protected:
   void SetUp() override {
     run.Start();
-    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(Prompt));
   }
 
   // Types a name and waits for what follows it: the pause or an error line.
   void Answer(const std::string& name, std::string_view marker = "->") {
     const std::size_t from = run.output.size();
     run.Type(name + "\r");
-    ASSERT_TRUE(run.WaitFor(marker, from)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(marker, from));
   }
 
   void ExpectCleanExit() {
-    EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+    EXPECT_TRUE(run.ExitsWith(0));
     EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
   }
 
@@ -169,7 +169,7 @@ TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   run.Type(ExamplePath("room.txt") + "\n");
   ASSERT_TRUE(run.WaitFor("->"));
   run.Type("\n");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
   EXPECT_EQ(run.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
@@ -201,15 +201,15 @@ TEST_P(TypedName, OpensTheNameShown) {
   if (!c.shownFirst.empty()) {
     const std::size_t room = c.typed.find("{room}");
     run.Type(c.typed.substr(0, room));
-    ASSERT_TRUE(run.WaitFor(c.shownFirst)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(c.shownFirst));
     typed = WithRoomPath(c.typed.substr(room));
   }
   run.Type(typed + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + WithRoomPath(c.echoed) + "\r\n" +
                             (c.opens ? Verdict("kelet") : ErrorLine("i/o error. halt.")) + Pause);
   run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +263,7 @@ TEST_P(EscapeTiming, TypesNothingButTheName) {
   std::this_thread::sleep_for(c.pause);
   const std::string path = ExamplePath("room.txt");
   run.Type(WithRoomPath(c.second) + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);
 }
 
@@ -298,14 +298,14 @@ TEST_P(TypeAhead, KeepsTheKeysTypedBeforeTheSwitch) {
   run.Start({.startOnGo = true});
   run.Type(WithRoomPath(c.typedAhead));
   run.Go();
-  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause));
   if (!c.endedAhead) {
     run.Type(c.thenTyped);
     ASSERT_TRUE(run.WaitingForKeys());
     EXPECT_FALSE(run.WaitExit(0ms)) << "a key typed in single-key mode ended the pause";
     run.Type("\r");
   }
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0)) << testing::PrintToString(run.output);
+  EXPECT_TRUE(run.ExitsWith(0));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
@@ -334,7 +334,7 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
   const std::string redrawn = "\r\x1b[1A\x1b[J" + std::string(Prompt) + row;
-  ASSERT_TRUE(run.WaitFor(redrawn, typed)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
 
@@ -363,7 +363,7 @@ TEST(HangUp, InTheMiddleOfANameOpensNothing) {
   ASSERT_TRUE(run.WaitFor(fifo));
   ASSERT_TRUE(run.WaitingForKeys());
   run.HangUp();
-  EXPECT_TRUE(ExitedWith(run.WaitExit(1s), 0)) << "the half-typed name was opened";
+  EXPECT_TRUE(run.ExitsWith(0, 1s)) << "the half-typed name was opened";
 }
 
 struct SessionCase {
@@ -387,18 +387,17 @@ TEST_P(ExampleSession, GivesKeletThenEndsWithEnter) {
   const SessionCase& c = GetParam();
   TerminalRun run;
   run.Start(c.setUp);
-  ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Prompt));
   ASSERT_TRUE(run.WaitingForKeys());
   const std::size_t prompted = run.output.size();
   run.Type(ExamplePath("room.txt") + "\r");
   const std::string shown = WithRoomPath(c.shown);
   // The pause is what follows the last line break.
-  ASSERT_TRUE(run.WaitFor(shown.substr(shown.rfind("\r\n")), prompted))
-      << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(shown.substr(shown.rfind("\r\n")), prompted));
   EXPECT_EQ(run.output, shown);
   ASSERT_TRUE(run.WaitingForKeys());
   run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
   EXPECT_EQ(run.output, shown) << "nothing may follow the Enter key";
 }
@@ -439,7 +438,7 @@ class Option : public testing::TestWithParam<OptionCase> {};
 TEST_P(Option, IsAnsweredWithoutTouchingTheTerminal) {
   TerminalRun run;
   run.Start({.arguments = GetParam().arguments});
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
   const std::string answer = ReplaceAll(run.output, "\r\n", "\n");
   if (GetParam().output.empty()) {
     EXPECT_EQ(answer.rfind("Usage: kamra", 0), 0U) << answer;

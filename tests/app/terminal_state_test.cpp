@@ -29,7 +29,7 @@ void StartInThePause(TerminalRun& run) {
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
 }
 
 std::string SignalName(int signalNumber) {
@@ -85,13 +85,13 @@ TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
   ASSERT_TRUE(run.WaitFor(Prompt));
   if (c.place == Place::Pause) {
     run.Type(ExamplePath("room.txt") + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(Pause));
   } else {
     run.Type("half a name");
   }
   ASSERT_TRUE(run.WaitingForKeys());
   kill(run.pid, c.signalNumber);
-  EXPECT_TRUE(KilledBy(run.WaitExit(), c.signalNumber));
+  EXPECT_TRUE(run.DiesOf(c.signalNumber));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow())) << "terminal mode not restored";
 }
 
@@ -118,7 +118,7 @@ TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
   ASSERT_TRUE(run.WaitFor(Pause));
   const std::size_t stopped = run.output.size();
   ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP));
-  ASSERT_TRUE(run.WaitFor(Pause, stopped)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause, stopped));
   const std::size_t continued = run.output.size();
   run.Type("\r");
   ExpectShellBackInItsMode(continued);
@@ -133,8 +133,7 @@ TEST_F(UnderAShell, APromptStoppedWithHalfANameDrawsItAgainOnceContinued) {
   ASSERT_TRUE(run.WaitFor(half));
   const std::size_t stopped = run.output.size();
   ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP));
-  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + half, stopped))
-      << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + half, stopped));
   run.Type(path.substr(half.size()) + "\r");
   ASSERT_TRUE(run.WaitFor(Pause, stopped));
   EXPECT_NE(run.output.find("\r\n" + std::string(Prompt) + path + "\r\n" + Verdict("kelet") + Pause,
@@ -157,8 +156,7 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
   ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen));
   const std::size_t continued = run.output.size();
   close(open(fifo.c_str(), O_WRONLY));
-  ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued))
-      << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued));
   const std::size_t paused = run.output.size();
   run.Type("\r");
   ExpectShellBackInItsMode(paused);
@@ -191,13 +189,12 @@ TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   run.Type("bg\n");
   // The shell sends the continue before its next prompt; until then the
   // program is still stopped by SIGSTOP.
-  ASSERT_TRUE(run.WaitFor(ShellPrompt, continued)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, continued));
   ASSERT_TRUE(WaitForState(program, 'T')) << "not stopped by its read from the background";
   EXPECT_TRUE(SameMode(otherJob, run.ModeNow())) << "another job's mode was overwritten";
   const std::size_t stopped = run.output.size();
   ASSERT_NO_FATAL_FAILURE(Continue());
-  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "roo", stopped))
-      << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + "roo", stopped));
   const std::string afterTheStop = run.output.substr(continued);
   EXPECT_EQ(afterTheStop.find(Prompt), afterTheStop.rfind(Prompt))
       << "the line was drawn more than once: " << testing::PrintToString(afterTheStop);
@@ -234,9 +231,9 @@ TEST(InterruptKey, EndsARunWhoseInputIsEndless) {
   TerminalRun run;
   run.Start({.endlessInput = true});
   // The name is "y", which does not open, and the pause then reads `yes` for ever.
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   run.Type("\x03");
-  EXPECT_TRUE(KilledBy(run.WaitExit(), SIGINT));
+  EXPECT_TRUE(run.DiesOf(SIGINT));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
@@ -248,10 +245,10 @@ TEST(InterruptKey, EndsAWaitForAFifoWithoutWriter) {
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(fifo + "\r");
   // The line break after the name shows before the open that blocks.
-  ASSERT_TRUE(run.WaitFor(fifo + "\r\n")) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
   ASSERT_TRUE(run.WaitingForKeys());
   run.Type("\x03");
-  EXPECT_TRUE(KilledBy(run.WaitExit(), SIGINT));
+  EXPECT_TRUE(run.DiesOf(SIGINT));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
@@ -262,7 +259,7 @@ TEST(InterruptKey, IsAnOrdinaryByteInThePause) {
   ASSERT_TRUE(run.WaitingForKeys());
   EXPECT_FALSE(run.WaitExit(0ms)) << "a signal key ended the pause";
   run.Type("\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 void StripAndCheckParity(struct termios& mode) {
@@ -281,7 +278,7 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
   EXPECT_EQ(during.c_iflag & (ISTRIP | INPCK), ISTRIP | INPCK) << "stripping or parity check off";
   EXPECT_EQ(during.c_cflag, run.modeBefore.c_cflag);
   run.Type(ExamplePath("room.txt") + "\r\r");
-  EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+  EXPECT_TRUE(run.ExitsWith(0));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
@@ -320,7 +317,7 @@ class ExitWithLeakCheck : public testing::Test {
 
 TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
   run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor(Pause));
   std::atomic<bool> done = false;
   std::thread stream([&] {
     while (!done) kill(run.pid, SIGCONT);

@@ -62,7 +62,7 @@ class TypingLocale : public testing::TestWithParam<LocaleCase> {
     run.Start(machine);
     ASSERT_TRUE(run.WaitFor(Prompt));
     run.Type(ReplaceAll(c.typed, "{file}", file.path) + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(Pause));
     const std::string end = file.path + "\r\n" + Verdict("kelet") + Pause;
     if (c.echoed.empty()) {
       EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + end))
@@ -72,7 +72,7 @@ class TypingLocale : public testing::TestWithParam<LocaleCase> {
                                 Verdict("kelet") + Pause);
     }
     run.Type("\r");
-    EXPECT_TRUE(ExitedWith(run.WaitExit(), 0));
+    EXPECT_TRUE(run.ExitsWith(0));
   }
 
   std::string locales;

@@ -51,7 +51,7 @@ TEST_P(Terminate, PutsTheUsersModeBack) {
   const TerminateCase& c = GetParam();
   TerminalRun run;
   run.StartCalling([&c] { RunChild(c); });
-  ASSERT_TRUE(run.WaitFor("ready")) << testing::PrintToString(run.output);
+  ASSERT_TRUE(run.WaitFor("ready"));
   EXPECT_FALSE(SameMode(run.modeBefore, run.ModeNow())) << "the console never left the user's mode";
   run.Type("g");
   const std::optional<int> status = run.WaitExit();

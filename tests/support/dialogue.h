@@ -40,8 +40,12 @@ struct DescriptionCase {
   std::string output;
 };
 
-inline bool ExitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+inline testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == code) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended with exit status " << code << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
 }
 
 inline void ExpectPipedRunOn(const DescriptionCase& c) {
@@ -51,6 +55,10 @@ inline void ExpectPipedRunOn(const DescriptionCase& c) {
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
-inline bool KilledBy(const std::optional<int>& status, int signalNumber) {
-  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber;
+inline testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber) {
+  if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended by signal " << signalNumber << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
 }

@@ -11,9 +11,11 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -141,6 +143,32 @@ bool SignalPending(pid_t pid, int signalNumber) {
     }
   }
   return false;
+}
+
+bool SleepsInAKeyWaitForEver(pid_t pid) {
+  if (!SleepsInAKeyWait(pid)) return false;
+  // The call's number, then its arguments, as /proc shows them.
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  std::vector<unsigned long long> call;
+  // A process that has started to run meanwhile shows "running".
+  for (std::string word; call.size() < 6 && syscall >> word && std::isdigit(word[0]) != 0;) {
+    call.push_back(std::stoull(word, nullptr, 0));
+  }
+  if (call.size() < 6) return false;
+  const auto number = static_cast<long>(call[0]);
+  // ppoll's and pselect's time limits are pointers: none is no limit.
+  if (number == SYS_ppoll) return call[3] == 0;
+  if (number == SYS_pselect6) return call[5] == 0;
+#ifdef SYS_ppoll_time64
+  if (number == SYS_ppoll_time64) return call[3] == 0;
+#endif
+#ifdef SYS_poll
+  if (number == SYS_poll) return static_cast<int>(call[3]) < 0;
+#endif
+#ifdef SYS_select
+  if (number == SYS_select) return call[5] == 0;
+#endif
+  return number == SYS_read;
 }
 
 long PeakMemoryKib(pid_t pid) {
@@ -279,16 +307,85 @@ void TerminalRun::Type(std::string_view bytes) const {
   }
 }
 
-bool TerminalRun::WaitFor(std::string_view marker, std::size_t from,
-                          std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  const int source = outputPipe >= 0 ? outputPipe : master;
-  while (output.find(marker, from) == std::string::npos) {
-    if (MsLeft(deadline) == 0 || !ReadSome(source, output, MsLeft(deadline))) {
-      return output.find(marker, from) != std::string::npos;
-    }
+int TerminalRun::OutputSource() const {
+  return outputPipe >= 0 ? outputPipe : master;
+}
+
+void TerminalRun::ReadWhatIsThere() {
+  for (;;) {
+    pollfd ready{OutputSource(), POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || !ReadSome(OutputSource(), output, 0)) return;
   }
-  return true;
+}
+
+bool TerminalRun::Ended() {
+  int waitStatus = 0;
+  if (!status && pid > 0 && waitpid(pid, &waitStatus, WNOHANG) == pid) status = waitStatus;
+  return status.has_value();
+}
+
+bool TerminalRun::WaitsForKeysForEver() const {
+  int unread = 0;
+  return slave >= 0 && ioctl(slave, FIONREAD, &unread) == 0 && unread == 0 &&
+         SleepsInAKeyWaitForEver(pid);
+}
+
+std::string TerminalRun::HowItEnded() const {
+  return status ? "it ended with " + DescribeStatus(*status) : "it is still running";
+}
+
+std::string TerminalRun::Written() const {
+  return "it wrote " + std::to_string(output.size()) + " bytes:\n" + Visible(output);
+}
+
+testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size_t from,
+                                              std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  const auto found = [&] { return output.find(marker, from) != std::string::npos; };
+  std::string why = "nothing came for " + std::to_string(limit.count()) + " ms";
+  // Seen twice in a row, a sleep without end is no passing moment.
+  int sleepsSeen = 0;
+  while (!found()) {
+    if (Ended()) {
+      ReadWhatIsThere();
+      if (found()) break;
+      why = HowItEnded();
+      return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from
+                                         << ": " << why << "; " << Written();
+    }
+    sleepsSeen = WaitsForKeysForEver() ? sleepsSeen + 1 : 0;
+    if (sleepsSeen == 2) {
+      ReadWhatIsThere();
+      if (found()) break;
+      return testing::AssertionFailure()
+             << "no " << Visible(marker) << " after byte " << from
+             << ": it waits for a key with every typed key read; " << Written();
+    }
+    if (MsLeft(deadline) == 0) {
+      return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from
+                                         << ": " << why << "; " << Written();
+    }
+    ReadSome(OutputSource(), output, std::min(MsLeft(deadline), 10));
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult TerminalRun::ExitsWith(int code, std::chrono::milliseconds limit) {
+  const std::optional<int> ended = WaitExit(limit);
+  if (ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == code) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "not ended with exit status " << code << ": " << HowItEnded() << "; " << Written();
+}
+
+testing::AssertionResult TerminalRun::DiesOf(int signalNumber, std::chrono::milliseconds limit) {
+  const std::optional<int> ended = WaitExit(limit);
+  if (ended && WIFSIGNALED(*ended) && WTERMSIG(*ended) == signalNumber) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended by " << DescribeStatus(signalNumber) << ": "
+                                     << HowItEnded() << "; " << Written();
 }
 
 std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
@@ -311,14 +408,17 @@ std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
   return status;
 }
 
-bool TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
-  return WaitUntil(
+testing::AssertionResult TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
+  const bool waiting = WaitUntil(
       [this] {
         int unread = 0;
         ioctl(slave, FIONREAD, &unread);
         return unread == 0 && ProcessState(pid) == 'S';
       },
       this, limit);
+  if (waiting) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "not waiting for keys, state " << ProcessState(pid) << "; " << Written();
 }
 
 struct termios TerminalRun::ModeNow() const {
@@ -428,8 +528,43 @@ bool InSingleKeyMode(const struct termios& mode) {
   return (mode.c_lflag & (ICANON | ECHO)) == 0;
 }
 
-bool WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
-  return WaitUntil([&] { return InSingleKeyMode(run.ModeNow()) == wanted; }, &run);
+testing::AssertionResult WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
+  if (WaitUntil([&] { return InSingleKeyMode(run.ModeNow()) == wanted; }, &run)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << (wanted ? "never in single-key mode; " : "never out of single-key mode; ")
+         << run.Written();
+}
+
+std::string Visible(std::string_view bytes) {
+  std::string shown = "\"";
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (byte == '\n') {
+      shown += "\\n\n";  // a line end also breaks the line shown, for the eye
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte == '\\' || byte == '"') {
+      shown += std::string("\\") + byte;
+    } else if (code < 0x20 || code >= 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+      shown += escaped;
+    } else {
+      shown += byte;
+    }
+  }
+  return shown + "\"";
+}
+
+std::string DescribeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const char* name = sigabbrev_np(WTERMSIG(status));
+    return std::string("signal SIG") + (name == nullptr ? std::to_string(WTERMSIG(status)) : name);
+  }
+  return "wait status " + std::to_string(status);
 }
 
 bool SameMode(const struct termios& a, const struct termios& b) {

@@ -2,6 +2,8 @@
 // owns, or with pipes for standard input and output.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 #include <termios.h>
 
@@ -69,18 +71,37 @@ struct TerminalRun {
   // Lets a program started with `startOnGo` begin.
   void Go();
   void Type(std::string_view bytes) const;
-  // Reads output until it holds `marker` after position `from`.
-  bool WaitFor(std::string_view marker, std::size_t from = 0,
-               std::chrono::milliseconds limit = PatientWait);
+  // Reads output until it holds `marker` after position `from`. Gives up
+  // as soon as it can no longer come: the process has ended, or it sleeps
+  // waiting for a key, with no time limit and every typed key read. A
+  // failure shows all that was written, and why the wait ended.
+  testing::AssertionResult WaitFor(std::string_view marker, std::size_t from = 0,
+                                   std::chrono::milliseconds limit = PatientWait);
   // Reads output until the program exits; the wait status, or empty on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds limit = PatientWait);
-  // True once the program has read all that was typed and sleeps waiting for more.
-  bool WaitingForKeys(std::chrono::milliseconds limit = PatientWait);
+  // The program ends with exit status `code`, or dies of `signalNumber`; a
+  // failure shows how it ended instead and all that it wrote.
+  testing::AssertionResult ExitsWith(int code, std::chrono::milliseconds limit = PatientWait);
+  testing::AssertionResult DiesOf(int signalNumber, std::chrono::milliseconds limit = PatientWait);
+  // Once the program has read all that was typed and sleeps waiting for more.
+  testing::AssertionResult WaitingForKeys(std::chrono::milliseconds limit = PatientWait);
+  // All that was written, with every control character made visible.
+  [[nodiscard]] std::string Written() const;
   [[nodiscard]] struct termios ModeNow() const;
   void HangUp();
   ~TerminalRun();
 
  private:
+  [[nodiscard]] int OutputSource() const;
+  // Reads whatever the terminal or the pipe holds now, without waiting.
+  void ReadWhatIsThere();
+  // Reaps the process if it has ended; true then.
+  bool Ended();
+  // The process sleeps waiting for a key that is not coming: no time limit,
+  // and nothing typed left unread.
+  [[nodiscard]] bool WaitsForKeysForEver() const;
+  // How the process has ended, or that it has not.
+  [[nodiscard]] std::string HowItEnded() const;
   void OpenTerminal();
   // True in the child, which has the terminal as its controlling terminal
   // and its standard streams.
@@ -136,6 +157,8 @@ long SystemCallOf(pid_t pid);
 // Whether the process sleeps in one of the calls in which a program waits
 // for keys: a read, or a poll or select of any kind.
 bool SleepsInAKeyWait(pid_t pid);
+// The same, in a wait that has no time limit.
+bool SleepsInAKeyWaitForEver(pid_t pid);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.
@@ -145,7 +168,14 @@ long PeakMemoryKib(pid_t pid);
 bool InSingleKeyMode(const struct termios& mode);
 // Waits, without sleeping blindly, until the terminal's mode is single-key
 // mode or not, as `wanted` says.
-bool WaitForSingleKeyMode(TerminalRun& run, bool wanted);
+testing::AssertionResult WaitForSingleKeyMode(TerminalRun& run, bool wanted);
+
+// The bytes, with every byte that is not printable ASCII written as a C
+// escape: what a failure shows of a program's output.
+std::string Visible(std::string_view bytes);
+
+// How a wait status ended: "exit status 0", "signal SIGHUP".
+std::string DescribeStatus(int status);
 
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);

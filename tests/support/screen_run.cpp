@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -95,22 +96,42 @@ std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_v
       rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(start); }));
 }
 
-bool ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
+namespace {
+
+// Asks `holds` of the rows every 20 ms for ten seconds.
+testing::AssertionResult WaitForRows(
+    const ScreenRun& screen, const std::function<bool(const std::vector<std::string>&)>& holds,
+    const std::string& wanted) {
+  std::vector<std::string> rows;
   for (int tries = 0; tries < 500; ++tries) {
-    if (RowsStartingWith(Rows(), start) >= count) return true;
+    rows = screen.Rows();
+    if (holds(rows)) return testing::AssertionSuccess();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "no " << wanted << " on the screen:\n";
+  for (const std::string& row : rows) failure << "| " << row << "\n";
+  return failure;
 }
 
-bool ScreenRun::WaitForText(std::string_view text) const {
-  for (int tries = 0; tries < 500; ++tries) {
-    for (const std::string& row : Rows()) {
-      if (row.find(text) != std::string::npos) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+}  // namespace
+
+testing::AssertionResult ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
+  return WaitForRows(
+      *this,
+      [&](const std::vector<std::string>& rows) { return RowsStartingWith(rows, start) >= count; },
+      std::to_string(count) + " rows beginning with \"" + std::string(start) + "\"");
+}
+
+testing::AssertionResult ScreenRun::WaitForText(std::string_view text) const {
+  return WaitForRows(
+      *this,
+      [&](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+          return row.find(text) != std::string::npos;
+        });
+      },
+      "row holding \"" + std::string(text) + "\"");
 }
 
 std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,

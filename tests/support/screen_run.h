@@ -2,6 +2,8 @@
 // once the terminal has rendered the bytes: tabs, wide characters, the wrap.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
 
 #include <string>
@@ -27,10 +29,11 @@ struct ScreenRun {
   [[nodiscard]] pid_t ProcessId() const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
-  // Waits until a row holds `text`.
-  [[nodiscard]] bool WaitForText(std::string_view text) const;
-  // Waits until `count` rows begin with `start`.
-  [[nodiscard]] bool WaitForRow(std::string_view start, std::size_t count = 1) const;
+  // Waits until a row holds `text`; a failure shows the screen.
+  [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
+  // Waits until `count` rows begin with `start`; a failure shows the screen.
+  [[nodiscard]] testing::AssertionResult WaitForRow(std::string_view start,
+                                                    std::size_t count = 1) const;
 };
 
 // How many of the rows begin with `start`.

@@ -19,10 +19,10 @@ class ShellJob : public testing::Test {
   // Starts `dash -i`, then `command` as its foreground job, up to the prompt.
   void StartProgram(const std::string& command = ProgramPath()) {
     run.StartShell();
-    ASSERT_TRUE(run.WaitFor(ShellPrompt)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(ShellPrompt));
     shellMode = run.ModeNow();
     run.Type(command + "\n");
-    ASSERT_TRUE(run.WaitFor(Prompt)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(Prompt));
     program = run.ShellChild();
     ASSERT_GT(program, 0);
   }
@@ -36,7 +36,7 @@ class ShellJob : public testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return asleep(program) && run.WaitingForKeys(0ms); }, &run))
         << "the program does not sleep where it should, state " << ProcessState(program);
     kill(program, stopSignal);
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, before)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
   }
 
   // Brings the program back with `fg`.
@@ -59,7 +59,7 @@ class ShellJob : public testing::Test {
     const std::size_t continued = run.output.size();
     const std::string path = ExamplePath("room.txt");
     run.Type(path + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause, continued)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(Pause, continued));
     EXPECT_EQ(run.output.substr(run.output.find(path, continued)),
               path + "\r\n" + Verdict("kelet") + Pause);
     const std::size_t paused = run.output.size();
@@ -69,7 +69,7 @@ class ShellJob : public testing::Test {
 
   // The shell's prompt after `from`, with the terminal in the shell's mode.
   void ExpectShellBackInItsMode(std::size_t from) {
-    ASSERT_TRUE(run.WaitFor(ShellPrompt, from)) << testing::PrintToString(run.output);
+    ASSERT_TRUE(run.WaitFor(ShellPrompt, from));
     EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "the shell is not back in its mode";
   }
 
