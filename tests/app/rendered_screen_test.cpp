@@ -52,8 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TabThenErase", "C", "", "room\tx\x7f\x7f.txt\r", "room.txt", "room.txt"},
         EditCase{"WideCharacterThenErase", "C.UTF-8", "", "room\xe6\x97\xa5\x7f.txt\r", "room.txt",
                  "room.txt"},
+        // Appended rather than summed: GCC 12 for aarch64 takes the sum of
+        // two temporary strings for a write out of bounds (-Warray-bounds).
         EditCase{"EraseAcrossTheWrap", "C", "",
-                 std::string(35, 'x') + std::string(10, '\x7f') + ".txt\r",
+                 std::string(35, 'x').append(10, '\x7f').append(".txt\r"),
                  std::string(25, 'x') + ".txt", std::string(25, 'x') + ".txt"},
         EditCase{"WideCharacterWrappedAtTheMarginThenErased", "C.UTF-8", "",
                  std::string(29, 'x') + "\xe6\x97\xa5\x7froom.txt\r",
