@@ -71,8 +71,8 @@ build-test-sanitize:
 	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
 
-# The unit tests where the description is scanned a byte at a time only, as
-# on a processor without SSE2 or AVX2; the plain folder builds them.
+# The unit tests where the description is scanned as on a processor other
+# than x86, without AVX2; the plain folder builds them.
 RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
