@@ -216,11 +216,10 @@ void CutWords(const char* text, std::size_t length, DescriptionPass& pass) {
 }  // namespace
 
 bool CanScanWith(BlockScan scan) {
-  if (scan != BlockScan::Avx2) return true;
 #if KAMRA_X86_SCAN
-  return HasAvx2();
+  return scan != BlockScan::Avx2 || HasAvx2();
 #else
-  return false;
+  return scan != BlockScan::Avx2;
 #endif
 }
 
