@@ -6,6 +6,9 @@ SANITIZE := $(BUILD)/sanitize
 FUZZ     := $(BUILD)/fuzz
 BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
+# The architectures that `make test-cross` builds for and tests, each with
+# its toolchain file in cmake/; CROSS_TRIPLES=s390x-linux-gnu picks one.
+CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu s390x-linux-gnu
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 NEED     := scripts/prerequisites.sh
@@ -15,7 +18,7 @@ CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 
-.PHONY: all run test test-plain test-sanitize test-portable build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
+.PHONY: all run test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -53,6 +56,14 @@ test-portable:
 	cmake --build $(TEST) -j $(JOBS) --target portable_tests
 	$(RUN_PORTABLE_TESTS)
 
+# The program and the test suite cross-built for each of CROSS_TRIPLES, in
+# build/cross/, and tested there against the program built here.
+test-cross: all
+	$(NEED) test $(CROSS_TRIPLES:%=cross-%)
+	for triple in $(CROSS_TRIPLES); do \
+	  JOBS=$(JOBS) scripts/check-cross.sh $$triple $(BUILD)/kamra || exit 1; \
+	done
+
 # Run only under a jobserver (the targets above): `cmake --build` without -j
 # lets the generated makefiles take their jobs from it.
 build-test-plain:
@@ -71,8 +82,8 @@ build-test-sanitize:
 	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
 
-# The unit tests where the description is scanned a byte at a time only, as
-# on a processor without SSE2 or AVX2; the plain folder builds them.
+# The unit tests where the description is scanned as on a processor other
+# than x86, without AVX2; the plain folder builds them.
 RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.

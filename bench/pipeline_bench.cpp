@@ -1,7 +1,8 @@
 // The description pipeline (reading in pieces, joining, normalising,
 // splitting, solving, finding) on generated descriptions of the shapes that
 // users paste, with each way of scanning the pieces (scan 0: a byte at a
-// time, 1: SSE2, 2: AVX2). The one with many words stops at the 51st.
+// time, 1: 64-bit words, 2: generic vectors, 3: AVX2). The one with many
+// words stops at the 51st.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,7 +108,9 @@ void ManyWords(benchmark::State& s) {
 
 // 16 and 32 MiB, each with every way of scanning.
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"MiB", "scan"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"MiB", "scan"})
+      ->ArgsProduct({{16, 32}, {0, 1, 2, 3}})
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 # the missing ones when run as root; otherwise prints the apt-get line that
 # would and fails.
 #   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package lintian
+#                                           cross-TRIPLE (cross-aarch64-linux-gnu, ...)
 set -euo pipefail
 
 packages_for() {
@@ -14,6 +15,11 @@ packages_for() {
     bench)   echo cmake g++ make libbenchmark-dev time ;;
     package) echo cmake g++ make gzip dpkg-dev file ;;
     lintian) echo lintian ;;
+    # Debian's cross compiler, and GoogleTest's sources to build with it;
+    # this kernel runs i686 programs itself, with the 32-bit libraries of
+    # an x86-64 system, and the others under qemu-user.
+    cross-i686-linux-gnu) echo cmake make googletest g++-i686-linux-gnu libc6-i386 lib32stdc++6 ;;
+    cross-*) echo cmake make googletest qemu-user "g++-${1#cross-}" ;;
     *) echo "unknown job: $1" >&2; return 1 ;;
   esac
 }

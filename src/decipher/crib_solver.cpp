@@ -49,7 +49,7 @@ static_assert(std::all_of(CribRules.begin(), CribRules.end(), [](const CribRule&
 
 // Positions count the bytes of a word from 1.
 char ByteAt(std::string_view word, int position) {
-  return word.at(position - 1);
+  return word.at(static_cast<std::size_t>(position) - 1);
 }
 
 bool PatternFits(const CribRule& rule, std::string_view word) {

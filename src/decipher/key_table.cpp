@@ -1,15 +1,22 @@
 #include "decipher/key_table.h"
 
+#include <cstddef>
+
 KeyEntries KeyTable;
 
 namespace {
+
+// How far `letter` stands from `first` in the alphabet; `letter` is not before it.
+std::size_t LetterIndex(char letter, char first) {
+  return static_cast<std::size_t>(letter - first);
+}
 
 // The entry of a cipher character, or nullptr outside the table's 54 characters.
 char* EntryOf(char cipher) {
   if (cipher == ',') return &KeyTable.commaKey;
   if (cipher == '.') return &KeyTable.periodKey;
-  if (cipher >= 'a' && cipher <= 'z') return &KeyTable.lowerKey.at(cipher - 'a');
-  if (cipher >= 'A' && cipher <= 'Z') return &KeyTable.upperKey.at(cipher - 'A');
+  if (cipher >= 'a' && cipher <= 'z') return &KeyTable.lowerKey.at(LetterIndex(cipher, 'a'));
+  if (cipher >= 'A' && cipher <= 'Z') return &KeyTable.upperKey.at(LetterIndex(cipher, 'A'));
   return nullptr;
 }
 

@@ -1,17 +1,27 @@
 #include "input/description_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "input/word_table.h"
 
-// A portable build compiles the byte scan alone, so that it is built and
-// tested somewhere: every x86-64 processor has SSE2.
-#if defined(__SSE2__) && !defined(KAMRA_PORTABLE)
-#define KAMRA_BLOCK_SCANS 1
+// x86-64's own AVX2 instructions are chosen at run time, where the processor
+// has them. A portable build leaves them out and scans as every other
+// processor does, so that that scan is built, tested and timed here too.
+#if defined(__x86_64__) && !defined(KAMRA_PORTABLE)
+#define KAMRA_X86_SCAN 1
 #include <immintrin.h>
 #else
-#define KAMRA_BLOCK_SCANS 0
+#define KAMRA_X86_SCAN 0
+#endif
+
+// Where the compiler's generic vectors become vector instructions; elsewhere
+// they become plain code, slower than the 64-bit words.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__ALTIVEC__) || defined(__VX__)
+#define KAMRA_VECTOR_UNIT 1
+#else
+#define KAMRA_VECTOR_UNIT 0
 #endif
 
 namespace {
@@ -40,33 +50,101 @@ std::size_t ScanBytes(const char* text, std::size_t at, std::size_t length, bool
   return at;
 }
 
-#if KAMRA_BLOCK_SCANS
 // A description is mostly long runs: one huge word, or blanks and line ends
 // by the megabyte. Each block is classified once, as the lanes that hold a
 // break, and a block that the run fills is passed over whole. Runs end only
 // at the edges of words, and a pass reads at most 51 words, so hardly a
 // block is classified twice.
 
-unsigned BreakLanes16(__m128i bytes) {
-  const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Space));
-  const __m128i lineFeeds = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(LineFeed));
-  const __m128i returns = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(spaces, _mm_or_si128(lineFeeds, returns))));
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
+
+// Which of the 8 bytes of `marks` that a load put there from memory comes
+// first of those whose lanes are marked (any bit set, none in the others):
+// the lowest on a little-endian processor, the highest on a big-endian one.
+std::size_t FirstMarkedByte(std::uint64_t marks) {
+  const int bits = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                              : std::countl_zero(marks);
+  return static_cast<std::size_t>(bits) / 8;
 }
 
-std::size_t ScanSse2(const char* text, std::size_t at, std::size_t length, bool breaks) {
-  constexpr std::size_t Block = 16;
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+  return 0x0101010101010101ULL * byte;
+}
+
+// The top bit of each byte of `word` that holds `byte`. No sum carries into
+// the next byte, so every lane is marked exactly, the first one and the rest.
+std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  constexpr std::uint64_t Low7 = EveryByte(0x7F);
+  const std::uint64_t zeroWhereEqual = word ^ EveryByte(static_cast<std::uint8_t>(byte));
+  // The top bit is set where any of the byte's bits is.
+  const std::uint64_t nonZero = ((zeroWhereEqual & Low7) + Low7) | zeroWhereEqual;
+  return ~nonZero & EveryByte(0x80);
+}
+
+std::size_t ScanWords(const char* text, std::size_t at, std::size_t length, bool breaks) {
+  constexpr std::size_t Block = sizeof(std::uint64_t);
   // In a run of breaks, the lanes that end it are those that hold none.
-  const unsigned flip = breaks ? 0xFFFFU : 0U;
+  const std::uint64_t flip = breaks ? EveryByte(0x80) : 0;
   for (; at + Block <= length; at += Block) {
-    const unsigned ends =
-        BreakLanes16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at))) ^ flip;
-    if (ends != 0) return at + static_cast<std::size_t>(__builtin_ctz(ends));
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + at, Block);
+    const std::uint64_t ends =
+        (BytesEqual(word, Space) | BytesEqual(word, LineFeed) | BytesEqual(word, CarriageReturn)) ^
+        flip;
+    if (ends != 0) return at + FirstMarkedByte(ends);
   }
   return ScanBytes(text, at, length, breaks);
 }
 
+// GCC's and Clang's generic vectors: 16 byte lanes, and the same 16 bytes as
+// two 64-bit words, whose order in memory is the lanes' on either byte order.
+using ByteLanes = std::uint8_t __attribute__((vector_size(16)));
+using WordLanes = std::uint64_t __attribute__((vector_size(16)));
+
+// Where the first marked lane of two words in memory order is.
+std::size_t FirstMarkedLane(std::uint64_t first, std::uint64_t second) {
+  return first != 0 ? FirstMarkedByte(first) : sizeof first + FirstMarkedByte(second);
+}
+
+// The lanes of the 16 bytes at `block` that end a run: those that hold a
+// break, or with `flip` all ones, those that hold none. Vectors go in and out
+// by reference only, as some processors pass and return them differently
+// with and without a vector unit, which GCC warns of.
+void MarkEnds(const char* block, std::uint64_t flip, WordLanes& ends) {
+  ByteLanes bytes{};
+  std::memcpy(&bytes, block, sizeof bytes);
+  // Each comparison gives every lane all ones where it holds, or zero.
+  const auto breaks = (bytes == static_cast<std::uint8_t>(Space)) |
+                      (bytes == static_cast<std::uint8_t>(LineFeed)) |
+                      (bytes == static_cast<std::uint8_t>(CarriageReturn));
+  // The built-in, as std::bit_cast would return a vector.
+  ends = __builtin_bit_cast(WordLanes, breaks) ^ flip;
+}
+
+std::size_t ScanVectors(const char* text, std::size_t at, std::size_t length, bool breaks) {
+  constexpr std::size_t Block = sizeof(ByteLanes);
+  // Four blocks are checked at once, and only the one that holds an end is
+  // looked into: one test a block took as long as its comparisons.
+  constexpr std::size_t Blocks = 4;
+  const std::uint64_t flip = breaks ? ~std::uint64_t{0} : 0;
+  WordLanes ends{};
+  for (; at + Blocks * Block <= length; at += Blocks * Block) {
+    WordLanes anyEnds{};
+    for (std::size_t block = 0; block < Blocks; ++block) {
+      MarkEnds(text + at + block * Block, flip, ends);
+      anyEnds |= ends;
+    }
+    if ((anyEnds[0] | anyEnds[1]) != 0) break;
+  }
+  for (; at + Block <= length; at += Block) {
+    MarkEnds(text + at, flip, ends);
+    if ((ends[0] | ends[1]) != 0) return at + FirstMarkedLane(ends[0], ends[1]);
+  }
+  return ScanBytes(text, at, length, breaks);
+}
+
+#if KAMRA_X86_SCAN
 __attribute__((target("avx2"))) std::uint32_t BreakLanes32(__m256i bytes) {
   const __m256i spaces = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(Space));
   const __m256i lineFeeds = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(LineFeed));
@@ -96,22 +174,24 @@ bool HasAvx2() {
 #endif
 
 RunScan ScanFor(BlockScan scan) {
-#if KAMRA_BLOCK_SCANS
-  if (scan == BlockScan::Avx2) return ScanAvx2;
-  if (scan == BlockScan::Sse2) return ScanSse2;
+  switch (scan) {
+    case BlockScan::Bytes:
+      return ScanBytes;
+    case BlockScan::Words:
+      return ScanWords;
+    case BlockScan::Vectors:
+      return ScanVectors;
+    case BlockScan::Avx2:
+#if KAMRA_X86_SCAN
+      return ScanAvx2;
+#else
+      break;
 #endif
-  (void)scan;
-  return ScanBytes;
-}
-
-RunScan WidestScan() {
-  for (const BlockScan scan : {BlockScan::Avx2, BlockScan::Sse2}) {
-    if (CanScanWith(scan)) return ScanFor(scan);
   }
   return ScanBytes;
 }
 
-RunScan scanRun = WidestScan();
+RunScan scanRun = ScanFor(DefaultScan());
 
 // Each word goes into WordTable as it ends, or as far as the piece holds it.
 void CutWords(const char* text, std::size_t length, DescriptionPass& pass) {
@@ -136,19 +216,16 @@ void CutWords(const char* text, std::size_t length, DescriptionPass& pass) {
 }  // namespace
 
 bool CanScanWith(BlockScan scan) {
-  switch (scan) {
-    case BlockScan::Bytes:
-      return true;
-    case BlockScan::Sse2:
-      return KAMRA_BLOCK_SCANS != 0;
-    case BlockScan::Avx2:
-#if KAMRA_BLOCK_SCANS
-      return HasAvx2();
+#if KAMRA_X86_SCAN
+  return scan != BlockScan::Avx2 || HasAvx2();
 #else
-      return false;
+  return scan != BlockScan::Avx2;
 #endif
-  }
-  return false;
+}
+
+BlockScan DefaultScan() {
+  if (CanScanWith(BlockScan::Avx2)) return BlockScan::Avx2;
+  return KAMRA_VECTOR_UNIT ? BlockScan::Vectors : BlockScan::Words;
 }
 
 bool ScanWith(BlockScan scan) {

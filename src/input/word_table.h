@@ -1,6 +1,7 @@
 // The description's words in 50 numbered slots, in the order of the text.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,9 @@ struct WordEntry {
 
   // The bytes kept, which are the whole word when it is short enough.
   [[nodiscard]] std::string_view Kept() const {
-    return {cipherWord.data(), wordLength < WordBytesKept ? wordLength : WordBytesKept};
+    // At most WordBytesKept, which fits the size_t of a 32-bit system too.
+    return {cipherWord.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(wordLength, WordBytesKept))};
   }
 };
 
@@ -32,7 +35,9 @@ struct WordSlots {
   std::int16_t wordCount = 0;
 
   // Slots are numbered from 1.
-  [[nodiscard]] const WordEntry& Slot(int number) const { return slots.at(number - 1); }
+  [[nodiscard]] const WordEntry& Slot(int number) const {
+    return slots.at(static_cast<std::size_t>(number) - 1);
+  }
 };
 
 extern WordSlots WordTable;

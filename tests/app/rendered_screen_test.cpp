@@ -46,6 +46,9 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
 
 // The prompt takes 50 of the 80 columns, so the 31st character of a name
 // starts the second row.
+// The long names are appended to, not summed: GCC 12 for aarch64, s390x and
+// i686 takes the move out of a sum of temporary strings for a write out of
+// bounds (-Warray-bounds).
 INSTANTIATE_TEST_SUITE_P(
     LineEditor, RenderedName,
     testing::Values(
@@ -53,11 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"WideCharacterThenErase", "C.UTF-8", "", "room\xe6\x97\xa5\x7f.txt\r", "room.txt",
                  "room.txt"},
         EditCase{"EraseAcrossTheWrap", "C", "",
-                 std::string(35, 'x') + std::string(10, '\x7f') + ".txt\r",
-                 std::string(25, 'x') + ".txt", std::string(25, 'x') + ".txt"},
+                 std::string(35, 'x').append(10, '\x7f').append(".txt\r"),
+                 std::string(25, 'x').append(".txt"), std::string(25, 'x').append(".txt")},
         EditCase{"WideCharacterWrappedAtTheMarginThenErased", "C.UTF-8", "",
-                 std::string(29, 'x') + "\xe6\x97\xa5\x7froom.txt\r",
-                 std::string(29, 'x') + "room.txt", std::string(29, 'x') + "r\noom.txt"},
+                 std::string(29, 'x').append("\xe6\x97\xa5\x7froom.txt\r"),
+                 std::string(29, 'x').append("room.txt"),
+                 std::string(29, 'x').append("r\noom.txt")},
         EditCase{"KillKey", "C", "", "abc\x15room.txt\r", "room.txt", "room.txt"},
         EditCase{"WordEraseKeyOverATab", "C", "", "some\tname\x17\x17room.txt\r", "room.txt",
                  "room.txt"},
@@ -75,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         // on the second row draws the line again from the prompt's row, not
         // from the row below it.
         EditCase{"NoReportedWidthThenEraseOnTheSecondRow", "C", "stty cols 0 &&",
-                 std::string(31, 'x') + "\t\x7f.txt\r", std::string(31, 'x') + ".txt",
-                 std::string(30, 'x') + "\nx.txt"}),
+                 std::string(31, 'x').append("\t\x7f.txt\r"), std::string(31, 'x').append(".txt"),
+                 std::string(30, 'x').append("\nx.txt")}),
     RowName());
 
 // At 80 columns a Tab at column 79 takes no room; at 100 it takes one. The

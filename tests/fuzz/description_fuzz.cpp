@@ -1,8 +1,9 @@
 // Feeds arbitrary file contents, cut into pieces at arbitrary places, through
 // the one pass of joining, normalising and splitting, with each way of
 // scanning in turn, then solving and finding, and checks the words against
-// the rules applied byte by byte, and the key and the direction against the
-// crib and direction rules applied to those words.
+// the rules applied byte by byte and each way against the byte at a time,
+// and the key and the direction against the crib and direction rules
+// applied to those words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,18 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require((outcome == ReadOutcome::Unusable) == (file.empty() || file[0] == 26));
   if (outcome == ReadOutcome::Unusable) return 0;
   const std::optional<std::vector<std::string>> words = WordsThatFit(file);
-  // Each way of scanning in turn, the widest last, so that the solver below
-  // reads the words of the default scan. The cut pieces are at most 64
-  // bytes, two blocks of 32; the whole file in one piece makes the block
-  // loops run on.
+  // The byte at a time gives the words of the rules, and every other way of
+  // scanning the same outcome and table as it, a refused file's too. The
+  // cut pieces are at most 64 bytes, the four blocks of 16 that the vectors
+  // check at once; the whole file in one piece makes the block loops run on.
   const std::vector<std::size_t> cuts = Cuts(data[0], file.size());
-  for (const BlockScan scan : {BlockScan::Bytes, BlockScan::Sse2, BlockScan::Avx2}) {
-    if (!ScanWith(scan)) continue;
-    for (const std::vector<std::size_t>& pieces : {std::vector<std::size_t>{}, cuts}) {
-      Require((ReadInPieces(file, pieces) == ReadOutcome::Read) == words.has_value());
-      if (words) Require(TableMismatch(*words).empty());
+  for (const std::vector<std::size_t>& pieces : {std::vector<std::size_t>{}, cuts}) {
+    ScanWith(BlockScan::Bytes);
+    const ReadOutcome byBytes = ReadInPieces(file, pieces);
+    Require((byBytes == ReadOutcome::Read) == words.has_value());
+    if (words) Require(TableMismatch(*words).empty());
+    const WordSlots bytesTable = WordTable;
+    for (const BlockScan scan : {BlockScan::Words, BlockScan::Vectors, BlockScan::Avx2}) {
+      if (!ScanWith(scan)) continue;
+      Require(ReadInPieces(file, pieces) == byBytes);
+      Require(TableMismatch(bytesTable).empty());
     }
   }
+  // The solver reads the words that every way left alike.
   if (words) RequireReferenceSolution(*words);
   return 0;
 }

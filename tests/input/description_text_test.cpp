@@ -81,21 +81,19 @@ TEST(OnePass, ReadsLongLinesWhole) {
 
 namespace {
 
-// Every way of scanning that the test can force, by name, with the widest
-// one put back afterwards for the tests that take the default.
-const std::vector<std::pair<BlockScan, const char*>> Scans = {
-    {BlockScan::Bytes, "Bytes"}, {BlockScan::Sse2, "Sse2"}, {BlockScan::Avx2, "Avx2"}};
+// Every way of scanning that the test can force, by name, with the default
+// put back afterwards for the tests that take it.
+const std::vector<std::pair<BlockScan, const char*>> Scans = {{BlockScan::Bytes, "Bytes"},
+                                                              {BlockScan::Words, "Words"},
+                                                              {BlockScan::Vectors, "Vectors"},
+                                                              {BlockScan::Avx2, "Avx2"}};
 
 class ScanningWith : public testing::TestWithParam<std::pair<BlockScan, const char*>> {
  protected:
   void SetUp() override {
     if (!ScanWith(GetParam().first)) GTEST_SKIP() << "not in this build or on this processor";
   }
-  void TearDown() override {
-    for (const BlockScan widest : {BlockScan::Avx2, BlockScan::Sse2, BlockScan::Bytes}) {
-      if (ScanWith(widest)) break;
-    }
-  }
+  void TearDown() override { ScanWith(DefaultScan()); }
 };
 
 std::string ScanName(const testing::TestParamInfo<std::pair<BlockScan, const char*>>& info) {
@@ -199,6 +197,22 @@ TEST_P(ScanningWith, LongRunsInPiecesGiveTheWordsOfTheRules) {
     const std::string file = RandomRuns(random);
     ExpectTheReferenceWords(file, RandomShortCuts(random, file.size()));
     if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The byte at a time is the reference: every other way gives the same
+// outcome and the same words, also for a file refused at its 51st word.
+TEST_P(ScanningWith, CutsTheWordsThatTheByteScanCuts) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string file = RandomRuns(random);
+    const std::vector<std::size_t> cuts = RandomShortCuts(random, file.size());
+    ScanWith(BlockScan::Bytes);
+    const ReadOutcome byBytes = ReadInPieces(file, cuts);
+    const WordSlots bytesTable = WordTable;
+    ScanWith(GetParam().first);
+    ASSERT_EQ(ReadInPieces(file, cuts), byBytes) << testing::PrintToString(file);
+    ASSERT_EQ(TableMismatch(bytesTable), "") << testing::PrintToString(file);
   }
 }
 

@@ -10,6 +10,15 @@ std::optional<std::vector<std::string>> WordsThatFit(std::string_view file) {
   return words;
 }
 
+namespace {
+
+std::string Describe(const WordEntry& entry) {
+  return std::to_string(entry.wordLength) + " bytes beginning \"" + std::string(entry.Kept()) +
+         "\"";
+}
+
+}  // namespace
+
 std::string TableMismatch(const std::vector<std::string>& words) {
   if (WordTable.wordCount != static_cast<int>(words.size())) {
     return std::to_string(WordTable.wordCount) + " words, not " + std::to_string(words.size());
@@ -23,6 +32,22 @@ std::string TableMismatch(const std::vector<std::string>& words) {
              " bytes beginning \"" + std::string(entry.Kept()) + "\", not " +
              std::to_string(word.size()) + " beginning \"" +
              std::string(word.substr(0, WordBytesKept)) + "\"";
+    }
+  }
+  return "";
+}
+
+std::string TableMismatch(const WordSlots& expected) {
+  if (WordTable.wordCount != expected.wordCount) {
+    return std::to_string(WordTable.wordCount) + " words, not " +
+           std::to_string(expected.wordCount);
+  }
+  for (int slot = 1; slot <= WordSlotCount; ++slot) {
+    const WordEntry& entry = WordTable.Slot(slot);
+    const WordEntry& other = expected.Slot(slot);
+    if (entry.wordLength != other.wordLength || entry.Kept() != other.Kept()) {
+      return "slot " + std::to_string(slot) + " holds " + Describe(entry) + ", not " +
+             Describe(other);
     }
   }
   return "";
