@@ -372,11 +372,9 @@ struct SessionCase {
   std::string shown;  // all that the program writes; {room} stands for the example's path
 };
 
-const std::string PlainTerminalBanner =
-    "kamra rejtjeltoro\r\ncompiled on 0107\r\nby Vandor\r\nTarnok@KodosBirodalom\r\n\r\n" +
-    std::string(Prompt);
 const std::string Coloured = TerminalBanner() + "{room}\r\n" + Verdict("kelet") + Pause;
-const std::string Uncoloured = PlainTerminalBanner + "{room}\r\nhelyes irany : kelet.\r\n\r\n->";
+const std::string Uncoloured =
+    UncolouredTerminalBanner() + "{room}\r\nhelyes irany : kelet.\r\n\r\n->";
 
 class ExampleSession : public testing::TestWithParam<SessionCase> {};
 
@@ -413,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"OutputThroughDevTty", {.outputToDevTty = true}, Coloured},
         SessionCase{"NoColourStillClears",
                     {.environment = {{"NO_COLOR", "1"}}},
-                    "\x1b[H\x1b[2J" + Uncoloured},
+                    std::string(ClearScreen) + Uncoloured},
         SessionCase{"EmptyNoColourIsUnset", {.environment = {{"NO_COLOR", ""}}}, Coloured},
         SessionCase{"DumbTerminalGetsNoSequences", {.environment = {{"TERM", "dumb"}}}, Uncoloured},
         // A SIGCONT that comes the moment the user's mode is back must not

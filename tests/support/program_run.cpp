@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "compiled_locale.h"
+#include "dialogue.h"
 
 namespace {
 
@@ -567,20 +568,25 @@ std::string DescribeStatus(int status) {
   return "wait status " + std::to_string(status);
 }
 
+testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == code) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended with exit status " << code << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
+}
+
+testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber) {
+  if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended by signal " << signalNumber << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
+}
+
 bool SameMode(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-std::string TerminalBanner() {
-  return std::string(Gray) + "\x1b[H\x1b[2J" + "kamra rejtjeltoro\r\ncompiled on 0107\r\nby " +
-         std::string(Red) + "Vandor\r\n" + std::string(Gray) + "Tarnok@KodosBirodalom\r\n\r\n" +
-         std::string(Prompt);
-}
-
-std::string PlainBanner() {
-  return "kamra rejtjeltoro\ncompiled on 0107\nby Vandor\nTarnok@KodosBirodalom\n\n" +
-         std::string(Prompt);
 }
 
 ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {

@@ -177,18 +177,16 @@ std::string Visible(std::string_view bytes);
 // How a wait status ended: "exit status 0", "signal SIGHUP".
 std::string DescribeStatus(int status);
 
+// The wait status is an exit with `code`, or a death by `signalNumber`; a
+// failure says how the process ended instead, or that it has not.
+testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
+testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber);
+
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);
 
-// The bytes that a terminal run writes before the prompt and the prompt.
-std::string TerminalBanner();
-// The same through a pipe: plain lines.
-std::string PlainBanner();
-
+// The prompt of the shell that StartShell starts.
 inline constexpr std::string_view ShellPrompt = "shell$ ";
-inline constexpr std::string_view Prompt = "# a szoba leirasat tartalmazo szoveges fajl neve: ";
-inline constexpr std::string_view Red = "\x1b[31m";
-inline constexpr std::string_view Gray = "\x1b[m";
 
 // A file made for one test, removed with it.
 struct ScratchFile {
