@@ -416,7 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"DumbTerminalGetsNoSequences", {.environment = {{"TERM", "dumb"}}}, Uncoloured},
         // A SIGCONT that comes the moment the user's mode is back must not
         // bring single-key mode back with it, not even after the last restore.
-        SessionCase{"ContinueRightAfterEachRestore", {.continueOnRestore = true}, Coloured}),
+        SessionCase{
+            "ContinueRightAfterEachRestore", {.preload = KAMRA_CONTINUE_ON_RESTORE}, Coloured}),
     RowName());
 
 }  // namespace

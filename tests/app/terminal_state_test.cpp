@@ -81,7 +81,7 @@ class DeadlySignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
   const SignalCase& c = GetParam();
   TerminalRun run;
-  run.Start({.continueOnRestore = c.continueOnRestore});
+  run.Start({.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr});
   ASSERT_TRUE(run.WaitFor(Prompt));
   if (c.place == Place::Pause) {
     run.Type(ExamplePath("room.txt") + "\r");

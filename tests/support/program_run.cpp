@@ -30,11 +30,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& environment) {
+void SetVariables(const Environment& variables) {
+  for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
+}
+
+void SetEnvironment(const Environment& environment) {
   setenv("TERM", "xterm", 1);
   setenv("LC_ALL", "C", 1);
   unsetenv("NO_COLOR");
-  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  SetVariables(environment);
 }
 
 // Standard input becomes the output of an endless `yes`.
@@ -93,6 +97,21 @@ void ExecProgram(const std::vector<std::string>& arguments, Sigpipe sigpipe) {
   argv.push_back(nullptr);
   execv(program, argv.data());
   _exit(127);
+}
+
+Environment Preloading(const char* library) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {{"LD_PRELOAD", library},
+          {"ASAN_OPTIONS",
+           std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0"}};
+}
+
+std::string CommandPreloading(const char* library) {
+  std::string command = "env";
+  for (const auto& [name, value] : Preloading(library)) {
+    command.append(" '").append(name).append("=").append(value).append("'");
+  }
+  return command + " '" + ProgramPath() + "'";
 }
 
 char ProcessState(pid_t pid) {
@@ -243,15 +262,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
     if (setUp.systemLocalesHidden && !HideSystemLocales()) _exit(126);
-    const char* preload = setUp.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : setUp.preload;
-    if (preload != nullptr) {
-      setenv("LD_PRELOAD", preload, 1);
-      // The preloaded library comes before the sanitizers' runtime.
-      const char* options = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS",
-             (std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0").c_str(),
-             1);
-    }
+    if (setUp.preload != nullptr) SetVariables(Preloading(setUp.preload));
     if (!setUp.blockedSignals.empty()) {
       sigset_t blocked;
       sigemptyset(&blocked);

@@ -24,6 +24,9 @@ inline constexpr auto PatientWait = 10s;
 // with (the sanitized one) runs under the same tests.
 const std::string& ProgramPath();
 
+// Environment variables by name, and their values.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
 // NO_COLOR unless `environment` says otherwise.
 struct RunSetUp {
@@ -33,17 +36,17 @@ struct RunSetUp {
   bool endlessInput = false;         // standard input is `yes` through a pipe
   bool ignoreHangUp = false;         // started with SIGHUP ignored, as under nohup
   bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
-  bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
-  bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
+  bool nonBlockingInput = false;  // standard input left with O_NONBLOCK, as a crashed program may
   bool systemLocalesHidden = false;  // on a machine without them, C.UTF-8 included (needs root)
-  // A library preloaded into the program, ahead of the sanitizers' runtime.
+  // A library preloaded into the program, as Preloading says: such as
+  // KAMRA_CONTINUE_ON_RESTORE, for a SIGCONT each time the line mode is put back.
   const char* preload = nullptr;
   // Changes the terminal's mode before the start, as the user's stty would.
   void (*changeMode)(struct termios&) = nullptr;
   // Blocked when the program starts, as a careless launcher leaves them.
   std::vector<int> blockedSignals{};
   std::vector<std::string> arguments{};
-  std::vector<std::pair<std::string, std::string>> environment{};
+  Environment environment{};
   // Control characters set in the terminal's mode before the start, as `stty kill ^X` would.
   std::vector<std::pair<int, cc_t>> controlCharacters{};
 };
@@ -113,6 +116,13 @@ struct TerminalRun {
 // writes is not held up by a full terminal.
 bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading = nullptr,
                std::chrono::milliseconds limit = PatientWait);
+
+// What preloads `library` into a program started from here: LD_PRELOAD,
+// and the sanitizers' options as they are now, told that it comes ahead of
+// their runtime.
+Environment Preloading(const char* library);
+// A shell's command that starts the program with `library` preloaded.
+std::string CommandPreloading(const char* library);
 
 // How the program starts with SIGPIPE: at its default action, as a shell's
 // job, or ignored, as after `trap '' PIPE`, under a service manager's
