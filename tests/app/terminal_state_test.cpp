@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,15 +101,6 @@ class UnderAShell : public ShellJob {
  protected:
   void SetUp() override { StartProgram(); }
 };
-
-// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
-bool SleepsInAnOpen(pid_t pid) {
-  const long call = SystemCallOf(pid);
-#ifdef SYS_open
-  if (call == SYS_open) return ProcessState(pid) == 'S';
-#endif
-  return call == SYS_openat && ProcessState(pid) == 'S';
-}
 
 // Back in the foreground, the pause draws its prompt again on a fresh line.
 TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
@@ -282,11 +272,6 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
-// Whether the program sleeps in a write(2).
-bool SleepsInAWrite(pid_t pid) {
-  return WaitUntil([pid] { return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S'; });
-}
-
 // The output is refused, and the line that says so goes to a terminal held
 // by XOFF: that write blocks, and the signals that end a program must still
 // end it there.
@@ -295,7 +280,7 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
   run.Start({.outputFile = "/dev/full", .startOnGo = true});
   ASSERT_EQ(tcflow(run.slave, TCOOFF), 0);
   run.Go();
-  ASSERT_TRUE(SleepsInAWrite(run.pid)) << "the error line was not held";
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAWrite(run.pid); })) << "the error line was not held";
   kill(run.pid, SIGTERM);
   const std::optional<int> status = run.WaitExit(2s);
   tcflow(run.slave, TCOON);

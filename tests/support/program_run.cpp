@@ -153,6 +153,18 @@ bool SleepsInAKeyWait(pid_t pid) {
   return keyWaits.contains(SystemCallOf(pid)) && ProcessState(pid) == 'S';
 }
 
+bool SleepsInAnOpen(pid_t pid) {
+  const long call = SystemCallOf(pid);
+#ifdef SYS_open
+  if (call == SYS_open) return ProcessState(pid) == 'S';
+#endif
+  return call == SYS_openat && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAWrite(pid_t pid) {
+  return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S';
+}
+
 bool SignalPending(pid_t pid, int signalNumber) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);

@@ -169,6 +169,10 @@ long SystemCallOf(pid_t pid);
 bool SleepsInAKeyWait(pid_t pid);
 // The same, in a wait that has no time limit.
 bool SleepsInAKeyWaitForEver(pid_t pid);
+// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
+bool SleepsInAnOpen(pid_t pid);
+// Whether the process sleeps in a write, as to a terminal held by XOFF.
+bool SleepsInAWrite(pid_t pid);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.
