@@ -121,7 +121,7 @@ class NoInput : public testing::TestWithParam<InputCase> {};
 // With nothing to read, the prompt takes the end-of-input path and the pause
 // ends at once instead of waiting for ever.
 TEST_P(NoInput, EndsWithStatusZero) {
-  const PipeResult result = RunWithPipes("", GetParam().kind);
+  const PipeResult result = RunWithPipes("", {.input = GetParam().kind});
   EXPECT_EQ(result.output, PlainBanner() + Refused);
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }

@@ -86,8 +86,8 @@ TEST(PipedName, ANulByteIsRefused) {
 // As in `{ kamra; cat; } < input`: what follows the Enter of the pause is
 // the next command's.
 TEST(PipedName, NoByteAfterThePauseIsRead) {
-  const PipeResult result =
-      RunWithPipes(ExamplePath("room.txt") + "\nignored\rfor cat\n", StandardInput::SharedPipe);
+  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "\nignored\rfor cat\n",
+                                         {.input = StandardInput::SharedPipe});
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_EQ(result.unread, "for cat\n");
 }

@@ -340,14 +340,14 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
 
 TEST(NonBlockingInput, OnAPipeFromASlowWriterIsWaitedFor) {
   const PipeResult result =
-      RunWithPipes(ExamplePath("room.txt") + "\n", StandardInput::SlowNonBlockingPipe);
+      RunWithPipes(ExamplePath("room.txt") + "\n", {.input = StandardInput::SlowNonBlockingPipe});
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
 TEST(NonBlockingOutput, ThatIsFullIsWaitedFor) {
-  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "\n", StandardInput::Pipe,
-                                         StandardOutput::FullNonBlockingPipe);
+  const PipeResult result =
+      RunWithPipes(ExamplePath("room.txt") + "\n", {.output = StandardOutput::FullNonBlockingPipe});
   EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }

@@ -134,12 +134,6 @@ enum class Sigpipe { Default, Ignored };
 [[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {},
                               Sigpipe sigpipe = Sigpipe::Default);
 
-struct PipeResult {
-  std::string output;
-  int status = -1;
-  std::string unread;
-};
-
 // SharedPipe: a pipe that the test reads too once the program has ended, the
 // way the next command of a shell script would. DevNull: /dev/null, as under
 // `kamra </dev/null`. SlowNonBlockingPipe: a pipe left with O_NONBLOCK whose
@@ -148,14 +142,33 @@ enum class StandardInput { Pipe, SharedPipe, Closed, DevNull, SlowNonBlockingPip
 
 // Pipe: a pipe that the test reads as the program writes. FullNonBlockingPipe:
 // a pipe left with O_NONBLOCK, full when the program starts, which the test
-// drains only once the program sleeps waiting to write.
-enum class StandardOutput { Pipe, FullNonBlockingPipe };
+// drains only once the program sleeps waiting to write. The others cannot be
+// written: DevFull is /dev/full, Closed no descriptor at all, and
+// PipeClosedByReader a pipe whose reader has gone before the program starts.
+enum class StandardOutput { Pipe, FullNonBlockingPipe, DevFull, Closed, PipeClosedByReader };
+
+// How a run through pipes is set up.
+struct PipedSetUp {
+  StandardInput input = StandardInput::Pipe;
+  StandardOutput output = StandardOutput::Pipe;
+  // Standard error to a pipe that the test reads, rather than to the test's
+  // own, where a sanitizer's report shows.
+  bool errorsRead = false;
+  Sigpipe sigpipe = Sigpipe::Default;
+  std::vector<std::string> arguments{};
+};
+
+struct PipeResult {
+  std::string output;
+  int status = -1;
+  std::string unread;  // with SharedPipe
+  std::string errors;  // with `errorsRead`
+};
 
 // Runs the program with `input` on standard input (closed after it) and
-// collects standard output, and with SharedPipe what the program left unread.
-// With Closed and DevNull, `input` is not used.
-PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe,
-                        StandardOutput output = StandardOutput::Pipe);
+// collects what it writes, and with SharedPipe what it left unread. With
+// Closed and DevNull, `input` is not used.
+PipeResult RunWithPipes(std::string_view input, const PipedSetUp& setUp = {});
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
