@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Words(int count) {
-  std::string text = RoomText;
-  for (int i = 25; i < count; ++i) text += " x";
-  return text;
-}
-
 struct PipedCase {
   const char* name;
   std::string input;   // typed lines; {room} stands for the example's path
@@ -50,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
   const std::string fileName(200, 'r');
-  const ScratchFile file(Words(25), fileName);
+  const ScratchFile file(RoomText, fileName);
   const std::string name = PathPaddedTo(file, 255);
   ASSERT_EQ(name.size(), 255U);
   const PipeResult result = RunWithPipes(name + std::string(45, 'z') + "\n");
@@ -65,15 +59,16 @@ TEST_P(WordCount, FiftyWordsFitAndMoreAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WordCount,
-    testing::Values(
-        DescriptionCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyAndABlankLine", Words(50) + "\n\n",
-                        PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyAndATrailingSpace", Words(50) + " \n",
-                        PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
-        DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
-        DescriptionCase{"NoDirection", RoomWithoutDirection, PlainVerdict("nincs") + PlainPause}),
+    testing::Values(DescriptionCase{"Fifty", RoomOfWords(50), PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyAndABlankLine", RoomOfWords(50) + "\n\n",
+                                    PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyAndATrailingSpace", RoomOfWords(50) + " \n",
+                                    PlainVerdict("kelet") + PlainPause},
+                    DescriptionCase{"FiftyOne", RoomOfWords(51) + "\n",
+                                    PlainError("tul sok szo.") + PlainPause},
+                    DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
+                    DescriptionCase{"NoDirection", RoomWithoutDirection,
+                                    PlainVerdict("nincs") + PlainPause}),
     RowName());
 
 // A piped name keeps every byte, and the file system cannot be given one
