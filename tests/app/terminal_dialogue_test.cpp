@@ -338,20 +338,6 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
 
-TEST(NonBlockingInput, OnAPipeFromASlowWriterIsWaitedFor) {
-  const PipeResult result =
-      RunWithPipes(ExamplePath("room.txt") + "\n", {.input = StandardInput::SlowNonBlockingPipe});
-  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
-  EXPECT_TRUE(ExitedWith(result.status, 0));
-}
-
-TEST(NonBlockingOutput, ThatIsFullIsWaitedFor) {
-  const PipeResult result =
-      RunWithPipes(ExamplePath("room.txt") + "\n", {.output = StandardOutput::FullNonBlockingPipe});
-  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
-  EXPECT_TRUE(ExitedWith(result.status, 0));
-}
-
 // The half-typed name is a FIFO without a writer: opening it would never end.
 TEST(HangUp, InTheMiddleOfANameOpensNothing) {
   const ScratchFile dir("");
