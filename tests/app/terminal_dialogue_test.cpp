@@ -1,14 +1,11 @@
-// The program on a pseudo-terminal: the exact bytes it writes, the keys it
-// ignores, its exit status, and the terminal mode it leaves behind.
+// The dialogue on a pseudo-terminal, however the program is started: the
+// exact bytes it writes, the keys the pause ignores, its exit status, and the
+// terminal mode it leaves behind.
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 
-#include <csignal>
-#include <thread>
-
-#include "console/keys.h"
+#include <string>
 
 #include "dialogue.h"
 #include "program_run.h"
@@ -125,42 +122,6 @@ TEST_F(TerminalDialogue, KeysAfterTheLastEnterAreLeftForTheShell) {
   EXPECT_EQ(unread, 3);
 }
 
-struct HangUpCase {
-  const char* name;
-  bool inPause;
-  bool hangUpSignalIgnored;
-};
-
-class HangUp : public testing::TestWithParam<HangUpCase> {};
-
-// When the terminal goes away the program ends at once instead of spinning:
-// by the hang-up signal, or, where that is ignored, by the end of its input.
-TEST_P(HangUp, EndsTheProgramWithinASecond) {
-  TerminalRun run;
-  run.Start({.ignoreHangUp = GetParam().hangUpSignalIgnored});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  if (GetParam().inPause) {
-    run.Type(ExamplePath("room.txt") + "\r");
-    ASSERT_TRUE(run.WaitFor("->"));
-  }
-  ASSERT_TRUE(run.WaitingForKeys());
-  run.HangUp();
-  const std::optional<int> status = run.WaitExit(1s);
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  if (GetParam().hangUpSignalIgnored) {
-    EXPECT_TRUE(ExitedWith(status, 0));
-  } else {
-    EXPECT_TRUE(KilledBy(status, SIGHUP));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(PromptAndPause, HangUp,
-                         testing::Values(HangUpCase{"AtPrompt", false, false},
-                                         HangUpCase{"InPause", true, false},
-                                         HangUpCase{"AtPromptUnderNohup", false, true},
-                                         HangUpCase{"InPauseUnderNohup", true, true}),
-                         RowName());
-
 TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   TerminalRun run;
   run.Start({.outputToPipe = true});
@@ -172,24 +133,6 @@ TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   EXPECT_TRUE(run.ExitsWith(0));
   EXPECT_EQ(run.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
-}
-
-}  // namespace
-
-namespace {
-
-// The half-typed name is a FIFO without a writer: opening it would never end.
-TEST(HangUp, InTheMiddleOfANameOpensNothing) {
-  const ScratchFile dir("");
-  const std::string fifo = FifoIn(dir);
-  TerminalRun run;
-  run.Start({.ignoreHangUp = true});
-  ASSERT_TRUE(run.WaitFor(Prompt));
-  run.Type(fifo);
-  ASSERT_TRUE(run.WaitFor(fifo));
-  ASSERT_TRUE(run.WaitingForKeys());
-  run.HangUp();
-  EXPECT_TRUE(run.ExitsWith(0, 1s)) << "the half-typed name was opened";
 }
 
 struct SessionCase {

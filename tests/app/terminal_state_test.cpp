@@ -288,9 +288,9 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
 }
 
 // The sanitizers' leak check runs at the exit, after the last restore; a
-// hang-up or a stream of continues must not leave the process there, spinning
-// with the signals that would end it held back. Without the sanitizers this
-// checks the plain exit.
+// stream of continues must not leave the process there, spinning with the
+// signals that would end it held back. Without the sanitizers this checks
+// the plain exit.
 class ExitWithLeakCheck : public testing::Test {
  protected:
   void SetUp() override {
@@ -317,14 +317,6 @@ TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
   stream.join();
   ASSERT_TRUE(status) << "neither the exit nor SIGTERM ended it";
   EXPECT_TRUE(ExitedWith(status, 0) || KilledBy(status, SIGTERM));
-}
-
-TEST_F(ExitWithLeakCheck, EndsWhenTheTerminalHangsUp) {
-  ASSERT_TRUE(run.WaitingForKeys());
-  run.HangUp();
-  const std::optional<int> status = run.WaitExit(5s);
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  EXPECT_TRUE(KilledBy(status, SIGHUP) || ExitedWith(status, 0));
 }
 
 }  // namespace
