@@ -12,6 +12,7 @@
 #include "input/word_table.h"
 #include "pipeline.h"
 #include "reference_words.h"
+#include "room_text.h"
 #include "row_name.h"
 
 namespace {
@@ -81,14 +82,6 @@ TEST_P(ReaderOutcome, IsSettledWithoutReadingFurther) {
   EXPECT_LE(source.reads, GetParam().readsAtMost);
 }
 
-// Appended rather than summed: GCC 12 takes a sum of temporary strings in a
-// table like this for a write out of bounds (-Warray-bounds).
-std::string Words(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "w ";
-  return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sources, ReaderOutcome,
     testing::Values(
@@ -107,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"EndlessWords", {Words(1000), true}, ReadOutcome::TooManyWords, 1},
         // A long word that never ends is read to its end, however long.
         OutcomeCase{"FiftyOneWordsAfterALongWord",
+                    // Appended rather than summed: GCC 12 takes a sum of temporary strings
+                    // in this table for a write out of bounds (-Warray-bounds).
                     {std::string(3 * DescriptionPieceSize, 'x').append(" " + Words(50))},
                     ReadOutcome::TooManyWords,
                     4}),
