@@ -3,6 +3,10 @@
 // whatever it was doing.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -83,5 +87,34 @@ INSTANTIATE_TEST_SUITE_P(
                                5s,
                                {{"ASAN_OPTIONS", "detect_leaks=1"}}}),
     RowName());
+
+}  // namespace
+
+namespace {
+
+// A terminal that refuses a read (EIO) never gives a key again: the input
+// has ended, as after a hang-up, and the run ends in an orderly way rather
+// than trying again for ever. Here the program reads from the background
+// with SIGTTIN ignored, as one left behind by a script may; its parent waits
+// for it, in the foreground, and ends as it ends.
+TEST(RefusedRead, EndsTheInputInsteadOfTryingAgainForEver) {
+  TerminalRun run;
+  run.StartCalling([] {
+    const pid_t program = fork();
+    if (program == 0) {
+      // Where the test gives up, the parent is killed, and the program with it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setpgid(0, 0);
+      signal(SIGTTIN, SIG_IGN);
+      signal(SIGTTOU, SIG_IGN);
+      ExecProgram();
+    }
+    int status = 0;
+    waitpid(program, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+  });
+  ASSERT_TRUE(run.WaitFor(std::string(Prompt) + ErrorLine("i/o error. halt.") + Pause));
+  EXPECT_TRUE(run.ExitsWith(0, 1s));
+}
 
 }  // namespace

@@ -235,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CapitalODrawnAgain, 0, "", true},
         TypedNameCase{"CUtf8NamedWithoutSystemLocales", Utf8Locale, NoCodePage, Dagger,
                       CapitalOErased, CapitalODrawnAgain, 0, "", true},
+        // There the C1 controls are the program's own to drop: no locale says so.
+        TypedNameCase{"C1ControlsDroppedWithoutSystemLocales", CLocale, NoCodePage, "room.txt",
+                      "\xc2\x9b\xc2\x85\xc2\x80\xc2\x9f{file}", "{file}", 0, "", true},
         // The 255-byte limit counts bytes: a character that fits is kept
         // whole, and one that does not is dropped whole.
         TypedNameCase{"AsciiStopsAt255Bytes", Utf8Locale, NoCodePage, LongFileName,
