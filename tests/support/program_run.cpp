@@ -331,6 +331,14 @@ void TerminalRun::Type(std::string_view bytes) const {
   }
 }
 
+namespace {
+
+// How long a sleep in a wait for keys without end, with nothing left unread,
+// must last before a wait for output gives up.
+constexpr auto AsleepForGood = 500ms;
+
+}  // namespace
+
 int TerminalRun::OutputSource() const {
   return outputPipe >= 0 ? outputPipe : master;
 }
@@ -367,8 +375,11 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
   const auto deadline = Clock::now() + limit;
   const auto found = [&] { return output.find(marker, from) != std::string::npos; };
   std::string why = "nothing came for " + std::to_string(limit.count()) + " ms";
-  // Seen twice in a row, a sleep without end is no passing moment.
-  int sleepsSeen = 0;
+  // A sleep without end must last before it counts: bytes just typed reach
+  // the program's side of the terminal a moment after the write, by the
+  // kernel's own worker, and a loaded machine can hold them back a while.
+  constexpr Clock::time_point Awake = Clock::time_point::max();
+  Clock::time_point asleepSince = Awake;
   while (!found()) {
     if (Ended()) {
       ReadWhatIsThere();
@@ -377,8 +388,12 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
       return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from
                                          << ": " << why << "; " << Written();
     }
-    sleepsSeen = WaitsForKeysForEver() ? sleepsSeen + 1 : 0;
-    if (sleepsSeen == 2) {
+    if (!WaitsForKeysForEver()) {
+      asleepSince = Awake;
+    } else if (asleepSince == Awake) {
+      asleepSince = Clock::now();
+    }
+    if (asleepSince != Awake && Clock::now() - asleepSince >= AsleepForGood) {
       ReadWhatIsThere();
       if (found()) break;
       return testing::AssertionFailure()
