@@ -82,8 +82,8 @@ build-test-sanitize:
 	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
 
-# The unit tests where the description is scanned as on a processor other
-# than x86, without AVX2; the plain folder builds them.
+# The unit tests that reach the description scan, with the scan compiled as
+# on a processor other than x86-64, without AVX2; the plain folder links them.
 RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
