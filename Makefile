@@ -17,6 +17,9 @@ NEED     := scripts/prerequisites.sh
 CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
+# The plain test folder, which the whole suite, the sanitized pass's
+# end-to-end tests and the portable unit tests all build in.
+CONFIGURE_TEST = $(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
 
 .PHONY: all run test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
@@ -52,7 +55,7 @@ test-sanitize:
 
 test-portable:
 	$(NEED) test
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	cmake --build $(TEST) -j $(JOBS) --target portable_tests
 	$(RUN_PORTABLE_TESTS)
 
@@ -67,11 +70,11 @@ test-cross: all
 # Run only under a jobserver (the targets above): `cmake --build` without -j
 # lets the generated makefiles take their jobs from it.
 build-test-plain:
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	+cmake --build $(TEST)
 
 build-end-to-end-tests:
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	+cmake --build $(TEST) --target end_to_end_tests
 
 # The plain folder's end-to-end tests run the sanitized program too: they
