@@ -31,11 +31,12 @@ all:
 run: all
 	$(BUILD)/kamra
 
-# The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the unit tests once more as a portable
-# build runs them, which the plain folder links from its own objects. The two
-# folders build in one pool of $(JOBS) jobs, so no build waits on another's
-# last file; then each suite runs, the sanitized one last.
+# The unit tests that reach the description scan as a portable build runs
+# them, which the plain folder links from its own objects; then the whole
+# suite as built; then the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The two folders build in one pool of $(JOBS)
+# jobs, so no build waits on another's last file; then the passes run in
+# that order, the sanitized one last.
 test:
 	$(NEED) test
 	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
