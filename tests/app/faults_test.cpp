@@ -111,25 +111,4 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string((std::size_t{1} << 20) - 1, ' ') + "\n"}),
     RowName());
 
-struct InputCase {
-  const char* name;
-  StandardInput kind;
-};
-
-class NoInput : public testing::TestWithParam<InputCase> {};
-
-// With nothing to read, the prompt takes the end-of-input path and the pause
-// ends at once instead of waiting for ever.
-TEST_P(NoInput, EndsWithStatusZero) {
-  const PipeResult result = RunWithPipes("", GetParam().kind);
-  EXPECT_EQ(result.output, PlainBanner() + Refused);
-  EXPECT_TRUE(ExitedWith(result.status, 0));
-}
-
-INSTANTIATE_TEST_SUITE_P(StandardInput, NoInput,
-                         testing::Values(InputCase{"Closed", StandardInput::Closed},
-                                         InputCase{"EmptyPipe", StandardInput::Pipe},
-                                         InputCase{"DevNull", StandardInput::DevNull}),
-                         RowName());
-
 }  // namespace

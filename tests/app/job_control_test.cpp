@@ -16,12 +16,6 @@
 
 namespace {
 
-// A library preloaded into the program, ahead of the sanitizers' runtime.
-std::string Preloading(const char* library) {
-  return std::string("env LD_PRELOAD=") + library +
-         " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " + ProgramPath();
-}
-
 struct StopCase {
   const char* name;
   int stopSignal;
@@ -46,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // No other handler runs inside the stop's own, not
                     // even a continue right after its restore.
                     StopCase{"TstpWithAContinueOnItsRestore", SIGTSTP,
-                             Preloading(KAMRA_CONTINUE_ON_RESTORE)},
+                             CommandPreloading(KAMRA_CONTINUE_ON_RESTORE)},
                     // A launcher left them blocked: they stop it all the same.
                     StopCase{"TstpBlockedAtStart", SIGTSTP,
                              "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()}),
@@ -112,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, ContinuedInTheBackground,
     testing::Values(BackgroundCase{"AtThePrompt", ProgramPath(), false},
                     // The stop and the `bg` land right before the wait looks at the foreground.
-                    BackgroundCase{"RightBeforeTheKeyWait", Preloading(KAMRA_STOP_BEFORE_KEY_WAIT),
-                                   true},
+                    BackgroundCase{"RightBeforeTheKeyWait",
+                                   CommandPreloading(KAMRA_STOP_BEFORE_KEY_WAIT), true},
                     // Held back, SIGTTIN would turn the read into an error that ends the run.
                     BackgroundCase{"WithInputStopsBlockedAtStart",
                                    "env --block-signal=TTIN,CONT " + ProgramPath(), false},

@@ -11,50 +11,62 @@
 
 namespace {
 
-std::string Words(int count) {
-  std::string text = RoomText;
-  for (int i = 25; i < count; ++i) text += " x";
-  return text;
-}
+const std::string Kelet = PlainVerdict("kelet") + PlainPause;
+const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
+const std::string EmptyName = PlainError("nulla hosszusagu string.") + std::string(Prompt);
 
 struct PipedCase {
   const char* name;
   std::string input;   // typed lines; {room} stands for the example's path
   std::string output;  // after the banner and the first prompt
+  StandardInput from = StandardInput::Pipe;
+  StandardOutput to = StandardOutput::Pipe;
 };
 
 class PipedRun : public testing::TestWithParam<PipedCase> {};
 
 TEST_P(PipedRun, WritesPlainLinesAndExitsWithZero) {
-  const PipeResult result = RunWithPipes(WithRoomPath(GetParam().input));
-  EXPECT_EQ(result.output, PlainBanner() + GetParam().output);
+  const PipedCase& c = GetParam();
+  const PipeResult result = RunWithPipes(WithRoomPath(c.input), {.input = c.from, .output = c.to});
+  EXPECT_EQ(result.output, PlainBanner() + c.output);
   EXPECT_TRUE(ExitedWith(result.status, 0));
 }
 
-const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
-const std::string EmptyName = PlainError("nulla hosszusagu string.") + std::string(Prompt);
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, PipedRun,
-    testing::Values(PipedCase{"Example", "{room}\n", PlainVerdict("kelet") + PlainPause},
-                    PipedCase{"CrLfName", "{room}\r\n\r", PlainVerdict("kelet") + PlainPause},
-                    PipedCase{"LoneCrName", "{room}\r", PlainVerdict("kelet") + PlainPause},
-                    PipedCase{"LastLineWithoutLineEnd", "{room}",
-                              PlainVerdict("kelet") + PlainPause},
+    testing::Values(PipedCase{"Example", "{room}\n", Kelet},
+                    PipedCase{"CrLfName", "{room}\r\n\r", Kelet},
+                    PipedCase{"LoneCrName", "{room}\r", Kelet},
+                    PipedCase{"LastLineWithoutLineEnd", "{room}", Kelet},
+                    // With nothing to read, the prompt takes the end-of-input path and
+                    // the pause ends at once instead of waiting for ever.
                     PipedCase{"NoInputAtAll", "", Refused},
+                    PipedCase{"NoInputAtAllFromAClosedDescriptor", "", Refused,
+                              StandardInput::Closed},
+                    PipedCase{"NoInputAtAllFromDevNull", "", Refused, StandardInput::DevNull},
                     PipedCase{"EmptyNamesThenEnd", "\n\r\n", EmptyName + EmptyName + Refused},
                     PipedCase{"NameOfSpaces", "   \n", Refused},
-                    PipedCase{"EnterEndsThePauseWithInputLeft", "{room}\nabc\rmore",
-                              PlainVerdict("kelet") + PlainPause}),
+                    // A piped name keeps every byte, and the file system cannot be given
+                    // one with a NUL byte faithfully.
+                    PipedCase{"ANulByteIsRefused", std::string("{room}\0\n", 8), Refused},
+                    PipedCase{"EnterEndsThePauseWithInputLeft", "{room}\nabc\rmore", Kelet},
+                    PipedCase{"StandardInputItselfIsReadWhole",
+                              "/dev/stdin\n" + RoomWhoseFirstByteMatters, Kelet},
+                    // Standard input or output left with O_NONBLOCK by an earlier program
+                    // is waited for: an input whose writer is slow, an output that is full.
+                    PipedCase{"NonBlockingInputFromASlowWriter", "{room}\n", Kelet,
+                              StandardInput::SlowNonBlockingPipe},
+                    PipedCase{"NonBlockingOutputThatIsFull", "{room}\n", Kelet, StandardInput::Pipe,
+                              StandardOutput::FullNonBlockingPipe}),
     RowName());
 
 TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
   const std::string fileName(200, 'r');
-  const ScratchFile file(Words(25), fileName);
+  const ScratchFile file(RoomText, fileName);
   const std::string name = PathPaddedTo(file, 255);
   ASSERT_EQ(name.size(), 255U);
   const PipeResult result = RunWithPipes(name + std::string(45, 'z') + "\n");
-  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  EXPECT_EQ(result.output, PlainBanner() + Kelet);
 }
 
 class WordCount : public testing::TestWithParam<DescriptionCase> {};
@@ -65,36 +77,23 @@ TEST_P(WordCount, FiftyWordsFitAndMoreAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WordCount,
-    testing::Values(
-        DescriptionCase{"Fifty", Words(50), PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyAndABlankLine", Words(50) + "\n\n",
-                        PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyAndATrailingSpace", Words(50) + " \n",
-                        PlainVerdict("kelet") + PlainPause},
-        DescriptionCase{"FiftyOne", Words(51) + "\n", PlainError("tul sok szo.") + PlainPause},
-        DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
-        DescriptionCase{"NoDirection", RoomWithoutDirection, PlainVerdict("nincs") + PlainPause}),
+    testing::Values(DescriptionCase{"Fifty", RoomOfWords(50), Kelet},
+                    DescriptionCase{"FiftyAndABlankLine", RoomOfWords(50) + "\n\n", Kelet},
+                    DescriptionCase{"FiftyAndATrailingSpace", RoomOfWords(50) + " \n", Kelet},
+                    DescriptionCase{"FiftyOne", RoomOfWords(51) + "\n",
+                                    PlainError("tul sok szo.") + PlainPause},
+                    DescriptionCase{"Unsolvable", "A innen.\n", PlainError("nincs megoldas.")},
+                    DescriptionCase{"NoDirection", RoomWithoutDirection,
+                                    PlainVerdict("nincs") + PlainPause}),
     RowName());
-
-// A piped name keeps every byte, and the file system cannot be given one
-// with a NUL byte faithfully.
-TEST(PipedName, ANulByteIsRefused) {
-  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + std::string(1, '\0') + "\n");
-  EXPECT_EQ(result.output, PlainBanner() + Refused);
-}
 
 // As in `{ kamra; cat; } < input`: what follows the Enter of the pause is
 // the next command's.
 TEST(PipedName, NoByteAfterThePauseIsRead) {
-  const PipeResult result =
-      RunWithPipes(ExamplePath("room.txt") + "\nignored\rfor cat\n", StandardInput::SharedPipe);
-  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  const PipeResult result = RunWithPipes(ExamplePath("room.txt") + "\nignored\rfor cat\n",
+                                         {.input = StandardInput::SharedPipe});
+  EXPECT_EQ(result.output, PlainBanner() + Kelet);
   EXPECT_EQ(result.unread, "for cat\n");
-}
-
-TEST(PipedName, StandardInputItselfIsReadWhole) {
-  const PipeResult result = RunWithPipes("/dev/stdin\n" + RoomWhoseFirstByteMatters);
-  EXPECT_EQ(result.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
 }
 
 }  // namespace

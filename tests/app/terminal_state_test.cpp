@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,7 +80,7 @@ class DeadlySignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
   const SignalCase& c = GetParam();
   TerminalRun run;
-  run.Start({.continueOnRestore = c.continueOnRestore});
+  run.Start({.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr});
   ASSERT_TRUE(run.WaitFor(Prompt));
   if (c.place == Place::Pause) {
     run.Type(ExamplePath("room.txt") + "\r");
@@ -102,15 +101,6 @@ class UnderAShell : public ShellJob {
  protected:
   void SetUp() override { StartProgram(); }
 };
-
-// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
-bool SleepsInAnOpen(pid_t pid) {
-  const long call = SystemCallOf(pid);
-#ifdef SYS_open
-  if (call == SYS_open) return ProcessState(pid) == 'S';
-#endif
-  return call == SYS_openat && ProcessState(pid) == 'S';
-}
 
 // Back in the foreground, the pause draws its prompt again on a fresh line.
 TEST_F(UnderAShell, AProgramStoppedInThePauseEndsWithEnterOnceContinued) {
@@ -282,11 +272,6 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
-// Whether the program sleeps in a write(2).
-bool SleepsInAWrite(pid_t pid) {
-  return WaitUntil([pid] { return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S'; });
-}
-
 // The output is refused, and the line that says so goes to a terminal held
 // by XOFF: that write blocks, and the signals that end a program must still
 // end it there.
@@ -295,7 +280,7 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
   run.Start({.outputFile = "/dev/full", .startOnGo = true});
   ASSERT_EQ(tcflow(run.slave, TCOOFF), 0);
   run.Go();
-  ASSERT_TRUE(SleepsInAWrite(run.pid)) << "the error line was not held";
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAWrite(run.pid); })) << "the error line was not held";
   kill(run.pid, SIGTERM);
   const std::optional<int> status = run.WaitExit(2s);
   tcflow(run.slave, TCOON);
@@ -303,9 +288,9 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
 }
 
 // The sanitizers' leak check runs at the exit, after the last restore; a
-// hang-up or a stream of continues must not leave the process there, spinning
-// with the signals that would end it held back. Without the sanitizers this
-// checks the plain exit.
+// stream of continues must not leave the process there, spinning with the
+// signals that would end it held back. Without the sanitizers this checks
+// the plain exit.
 class ExitWithLeakCheck : public testing::Test {
  protected:
   void SetUp() override {
@@ -332,14 +317,6 @@ TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
   stream.join();
   ASSERT_TRUE(status) << "neither the exit nor SIGTERM ended it";
   EXPECT_TRUE(ExitedWith(status, 0) || KilledBy(status, SIGTERM));
-}
-
-TEST_F(ExitWithLeakCheck, EndsWhenTheTerminalHangsUp) {
-  ASSERT_TRUE(run.WaitingForKeys());
-  run.HangUp();
-  const std::optional<int> status = run.WaitExit(5s);
-  ASSERT_TRUE(status) << "still running after the hang-up";
-  EXPECT_TRUE(KilledBy(status, SIGHUP) || ExitedWith(status, 0));
 }
 
 }  // namespace

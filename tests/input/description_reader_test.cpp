@@ -6,72 +6,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "input/word_table.h"
 #include "pipeline.h"
+#include "reference_words.h"
+#include "room_text.h"
 #include "row_name.h"
-#include "word_limits.h"
 
 namespace {
 
 // The first piece of a file fills the whole buffer, since nothing is held yet.
 constexpr std::size_t FirstRead = DescriptionPieceSize + 2;
-
-void ExpectTheReferenceWords(const std::string& file) {
-  const std::optional<std::vector<std::string>> words = WordsThatFit(file);
-  ASSERT_TRUE(words.has_value());
-  ASSERT_EQ(TableMismatch(*words), "");
-}
-
-// Long stretches of one kind, so that the ends of pieces fall inside words,
-// runs of blanks and pairs of line ends alike, with short mixed text between.
-std::string RandomLargeFile(std::mt19937& random) {
-  constexpr std::string_view Fillers[] = {"x", " ", "\r\n", "\n", "\r", "\n\r", " \r\n"};
-  std::string file;
-  const std::size_t stretches = 2 + random() % 4;
-  for (std::size_t i = 0; i < stretches; ++i) {
-    const std::string_view filler = Fillers[random() % std::size(Fillers)];
-    const std::size_t length = random() % (DescriptionPieceSize + DescriptionPieceSize / 4);
-    for (std::size_t end = file.size() + length; file.size() < end;) file.append(filler);
-    for (std::size_t mixed = random() % 12; mixed > 0; --mixed)
-      file.push_back("ab \r\n"[random() % 5]);
-  }
-  if (file.empty()) file = "a";
-  return file;
-}
-
-// Reads of every size: a few bytes, about one piece, and several pieces at once.
-std::size_t RandomReadLength(std::mt19937& random) {
-  switch (random() % 3) {
-    case 0:
-      return 1 + random() % 100;
-    case 1:
-      return DescriptionPieceSize - 3 + random() % 8;
-    default:
-      return 1 + random() % (3 * DescriptionPieceSize);
-  }
-}
-
-// Whatever the reads give, and wherever the buffer's end falls, the reader
-// leaves the words that the rules, applied to the whole file byte by byte, give.
-TEST(ReadingInPieces, LargeFilesGiveTheWordsOfTheRules) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 60; ++round) {
-    const std::string file = RandomLargeFile(random);
-    // The reference reads a large file slowly, so once.
-    const std::optional<std::vector<std::string>> words = WordsThatFit(file);
-    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(file.size()) + " bytes");
-    ASSERT_EQ(ReadInPieces(file, RandomCuts(file.size(), [&] { return RandomReadLength(random); })),
-              words ? ReadOutcome::Read : ReadOutcome::TooManyWords);
-    if (words) {
-      ASSERT_EQ(TableMismatch(*words), "");
-    }
-  }
-}
 
 struct BoundaryCase {
   const char* name;
@@ -88,8 +35,7 @@ TEST_P(LineEndAtTheFirstPieceEnd, IsJoinedWithWhatTheNextReadBrings) {
   // Blanks that normalising drops, and a word right before the line end.
   const std::string file =
       std::string(FirstRead - c.lineEnd.size() - 4, ' ') + "word" + c.lineEnd + c.after;
-  ASSERT_EQ(ReadInPieces(file), ReadOutcome::Read);
-  ExpectTheReferenceWords(file);
+  EXPECT_TRUE(TheReferenceWords(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, LineEndAtTheFirstPieceEnd,
@@ -136,34 +82,29 @@ TEST_P(ReaderOutcome, IsSettledWithoutReadingFurther) {
   EXPECT_LE(source.reads, GetParam().readsAtMost);
 }
 
-std::string Words(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += "w ";
-  return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sources, ReaderOutcome,
-    testing::Values(OutcomeCase{"Empty", {""}, ReadOutcome::Unusable, 1},
-                    OutcomeCase{"SubFirst",
-                                {"\x1a"
-                                 "a b c ",
-                                 true},
-                                ReadOutcome::Unusable,
-                                1},
-                    OutcomeCase{"SubLater", {"a\x1a b\n"}, ReadOutcome::Read, 2},
-                    OutcomeCase{"FailsAtOnce", {"a b\n", false, 0}, ReadOutcome::Unusable, 1},
-                    OutcomeCase{"FailsAfterAPiece",
-                                {std::string(FirstRead, 'a'), false, 1},
-                                ReadOutcome::Unusable,
-                                2},
-                    OutcomeCase{"FiftyWords", {Words(50)}, ReadOutcome::Read, 2},
-                    OutcomeCase{"EndlessWords", {Words(1000), true}, ReadOutcome::TooManyWords, 1},
-                    // A long word that never ends is read to its end, however long.
-                    OutcomeCase{"FiftyOneWordsAfterALongWord",
-                                {std::string(3 * DescriptionPieceSize, 'x') + " " + Words(50)},
-                                ReadOutcome::TooManyWords,
-                                4}),
+    testing::Values(
+        OutcomeCase{"Empty", {""}, ReadOutcome::Unusable, 1},
+        OutcomeCase{"SubFirst",
+                    {"\x1a"
+                     "a b c ",
+                     true},
+                    ReadOutcome::Unusable,
+                    1},
+        OutcomeCase{"SubLater", {"a\x1a b\n"}, ReadOutcome::Read, 2},
+        OutcomeCase{"FailsAtOnce", {"a b\n", false, 0}, ReadOutcome::Unusable, 1},
+        OutcomeCase{
+            "FailsAfterAPiece", {std::string(FirstRead, 'a'), false, 1}, ReadOutcome::Unusable, 2},
+        OutcomeCase{"FiftyWords", {Words(50)}, ReadOutcome::Read, 2},
+        OutcomeCase{"EndlessWords", {Words(1000), true}, ReadOutcome::TooManyWords, 1},
+        // A long word that never ends is read to its end, however long.
+        OutcomeCase{"FiftyOneWordsAfterALongWord",
+                    // Appended rather than summed: GCC 12 takes a sum of temporary strings
+                    // in this table for a write out of bounds (-Warray-bounds).
+                    {std::string(3 * DescriptionPieceSize, 'x').append(" " + Words(50))},
+                    ReadOutcome::TooManyWords,
+                    4}),
     RowName());
 
 }  // namespace

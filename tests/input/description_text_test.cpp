@@ -8,10 +8,13 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "pipeline.h"
+#include "reference_words.h"
+#include "row_name.h"
 #include "word_limits.h"
 
 namespace {
@@ -83,35 +86,30 @@ namespace {
 
 // Every way of scanning that the test can force, by name, with the default
 // put back afterwards for the tests that take it.
-const std::vector<std::pair<BlockScan, const char*>> Scans = {{BlockScan::Bytes, "Bytes"},
-                                                              {BlockScan::Words, "Words"},
-                                                              {BlockScan::Vectors, "Vectors"},
-                                                              {BlockScan::Avx2, "Avx2"}};
-
-class ScanningWith : public testing::TestWithParam<std::pair<BlockScan, const char*>> {
- protected:
-  void SetUp() override {
-    if (!ScanWith(GetParam().first)) GTEST_SKIP() << "not in this build or on this processor";
-  }
-  void TearDown() override { ScanWith(DefaultScan()); }
+struct NamedScan {
+  const char* name;
+  BlockScan scan;
 };
 
-std::string ScanName(const testing::TestParamInfo<std::pair<BlockScan, const char*>>& info) {
-  return info.param.second;
-}
+const std::vector<NamedScan> Scans = {{"Bytes", BlockScan::Bytes},
+                                      {"Words", BlockScan::Words},
+                                      {"Vectors", BlockScan::Vectors},
+                                      {"Avx2", BlockScan::Avx2}};
 
-void ExpectTheReferenceWords(const std::string& file, const std::vector<std::size_t>& cuts) {
-  // The reader refuses these before any word is cut.
-  if (file.empty() || file.front() == '\x1a') {
-    ASSERT_EQ(ReadInPieces(file, cuts), ReadOutcome::Unusable) << testing::PrintToString(file);
-    return;
+// Skips where this build or this processor has no such way.
+class UnderAScan {
+ protected:
+  static void Take(BlockScan scan) {
+    if (!ScanWith(scan)) GTEST_SKIP() << "not in this build or on this processor";
   }
-  const std::optional<std::vector<std::string>> words = WordsThatFit(file);
-  ASSERT_EQ(PassInPieces(file, cuts), words.has_value()) << testing::PrintToString(file);
-  if (words) {
-    ASSERT_EQ(TableMismatch(*words), "") << testing::PrintToString(file);
-  }
-}
+  static void PutTheDefaultBack() { ScanWith(DefaultScan()); }
+};
+
+class ScanningWith : public testing::TestWithParam<NamedScan>, UnderAScan {
+ protected:
+  void SetUp() override { Take(GetParam().scan); }
+  void TearDown() override { PutTheDefaultBack(); }
+};
 
 // Cuts at random places, the pieces at most 3, 40, 200 or 5000 bytes.
 std::vector<std::size_t> RandomShortCuts(std::mt19937& random, std::size_t size) {
@@ -127,7 +125,7 @@ TEST_P(ScanningWith, TheEdgeCasesGiveTheWordsOfTheirText) {
     std::vector<std::size_t> everyByte;
     for (std::size_t at = 1; at < c.file.size(); ++at) everyByte.push_back(at);
     for (const std::vector<std::size_t>& cuts : {std::vector<std::size_t>{}, everyByte}) {
-      ExpectTheReferenceWords(c.file, cuts);
+      ASSERT_TRUE(TheReferenceWords(c.file, cuts));
       std::string words;
       for (int slot = 1; slot <= WordTable.wordCount; ++slot) {
         words.append(WordTable.Slot(slot).Kept()).push_back(' ');
@@ -146,8 +144,7 @@ TEST_P(ScanningWith, RunsEndInEveryLane) {
       std::string file(word, 'w');
       for (std::size_t i = 0; i < breaks; ++i) file.push_back(Breaks[i % Breaks.size()]);
       file.append("end");
-      ExpectTheReferenceWords(file, {});
-      if (testing::Test::HasFatalFailure()) return;
+      ASSERT_TRUE(TheReferenceWords(file));
     }
   }
 }
@@ -158,21 +155,6 @@ std::string RandomText(std::mt19937& random, std::string_view alphabet) {
   std::string text(length(random), ' ');
   for (char& c : text) c = alphabet[pick(random)];
   return text;
-}
-
-// Texts of the bytes that matter to joining and normalising, split into
-// pieces at random places: whatever the pieces, one pass leaves the words
-// that the rules, applied to the whole file byte by byte, would give.
-TEST_P(ScanningWith, OnePassInPiecesGivesTheWordsOfTheRules) {
-  std::mt19937 random(7);
-  for (const std::string_view alphabet :
-       {"  \n\n\rab", "a \n", "    \r\n", "abcdefgh \r", "ab    \t\n\n\n\n\n\n"}) {
-    for (int round = 0; round < 3000; ++round) {
-      const std::string file = RandomText(random, alphabet);
-      ExpectTheReferenceWords(file, RandomShortCuts(random, file.size()));
-      if (testing::Test::HasFatalFailure()) return;
-    }
-  }
 }
 
 // Runs of word bytes and of breaks, short ones and ones of many blocks, so
@@ -191,14 +173,98 @@ std::string RandomRuns(std::mt19937& random) {
   return text;
 }
 
-TEST_P(ScanningWith, LongRunsInPiecesGiveTheWordsOfTheRules) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 3000; ++round) {
-    const std::string file = RandomRuns(random);
-    ExpectTheReferenceWords(file, RandomShortCuts(random, file.size()));
-    if (testing::Test::HasFatalFailure()) return;
+// Stretches of one kind longer than a piece, so that the ends of pieces fall
+// inside words, runs of blanks and pairs of line ends alike, with short mixed
+// text between.
+std::string RandomLargeFile(std::mt19937& random) {
+  constexpr std::string_view Fillers[] = {"x", " ", "\r\n", "\n", "\r", "\n\r", " \r\n"};
+  std::string file;
+  const std::size_t stretches = 2 + random() % 4;
+  for (std::size_t i = 0; i < stretches; ++i) {
+    const std::string_view filler = Fillers[random() % std::size(Fillers)];
+    const std::size_t length = random() % (DescriptionPieceSize + DescriptionPieceSize / 4);
+    for (std::size_t end = file.size() + length; file.size() < end;) file.append(filler);
+    for (std::size_t mixed = random() % 12; mixed > 0; --mixed) {
+      file.push_back("ab \r\n"[random() % 5]);
+    }
+  }
+  if (file.empty()) file = "a";
+  return file;
+}
+
+// Reads of every size: a few bytes, about one piece, and several pieces at once.
+std::vector<std::size_t> RandomReads(std::mt19937& random, std::size_t size) {
+  return RandomCuts(size, [&]() -> std::size_t {
+    switch (random() % 3) {
+      case 0:
+        return 1 + random() % 100;
+      case 1:
+        return DescriptionPieceSize - 3 + random() % 8;
+      default:
+        return 1 + random() % (3 * DescriptionPieceSize);
+    }
+  });
+}
+
+// Random files and random pieces of them, of one kind each.
+struct RandomFiles {
+  const char* name;
+  std::uint32_t seed;
+  int rounds;
+  std::string (*file)(std::mt19937& random);
+  std::vector<std::size_t> (*cuts)(std::mt19937& random, std::size_t size);
+};
+
+// Texts of the bytes that matter to joining and normalising, by alphabet.
+template <const char* Alphabet>
+std::string TextOf(std::mt19937& random) {
+  return RandomText(random, Alphabet);
+}
+constexpr char BlanksLineEndsAndTwoLetters[] = "  \n\n\rab";
+constexpr char OneLetterSpaceAndLf[] = "a \n";
+constexpr char SpacesAndCrLf[] = "    \r\n";
+constexpr char LettersSpaceAndCr[] = "abcdefgh \r";
+constexpr char TabAndManyLineFeeds[] = "ab    \t\n\n\n\n\n\n";
+
+// clang-format off
+const RandomFiles Generators[] = {
+    // name                           seed  rounds  file                                   cuts
+    {"BlanksLineEndsAndTwoLetters",   7,    3000,   TextOf<BlanksLineEndsAndTwoLetters>,   RandomShortCuts},
+    {"OneLetterSpaceAndLf",           8,    3000,   TextOf<OneLetterSpaceAndLf>,           RandomShortCuts},
+    {"SpacesAndCrLf",                 9,    3000,   TextOf<SpacesAndCrLf>,                 RandomShortCuts},
+    {"LettersSpaceAndCr",             10,   3000,   TextOf<LettersSpaceAndCr>,             RandomShortCuts},
+    {"TabAndManyLineFeeds",           12,   3000,   TextOf<TabAndManyLineFeeds>,           RandomShortCuts},
+    {"LongRuns",                      11,   3000,   RandomRuns,                            RandomShortCuts},
+    // The reference reads a large file slowly, so fewer rounds.
+    {"LargeFilesInReadsOfEverySize",  11,   60,     RandomLargeFile,                       RandomReads},
+};
+// clang-format on
+
+using RandomCase = std::tuple<RandomFiles, NamedScan>;
+
+class RandomPieces : public testing::TestWithParam<RandomCase>, UnderAScan {
+ protected:
+  void SetUp() override { Take(std::get<1>(GetParam()).scan); }
+  void TearDown() override { PutTheDefaultBack(); }
+};
+
+// Whatever the pieces and the scan, one pass leaves the words that the
+// rules, applied to the whole file byte by byte, give.
+TEST_P(RandomPieces, GiveTheWordsOfTheRules) {
+  const RandomFiles& files = std::get<0>(GetParam());
+  std::mt19937 random(files.seed);
+  for (int round = 0; round < files.rounds; ++round) {
+    const std::string file = files.file(random);
+    ASSERT_TRUE(TheReferenceWords(file, files.cuts(random, file.size()))) << "round " << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Generators, RandomPieces,
+                         testing::Combine(testing::ValuesIn(Generators), testing::ValuesIn(Scans)),
+                         [](const testing::TestParamInfo<RandomCase>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // The byte at a time is the reference: every other way gives the same
 // outcome and the same words, also for a file refused at its 51st word.
@@ -210,12 +276,12 @@ TEST_P(ScanningWith, CutsTheWordsThatTheByteScanCuts) {
     ScanWith(BlockScan::Bytes);
     const ReadOutcome byBytes = ReadInPieces(file, cuts);
     const WordSlots bytesTable = WordTable;
-    ScanWith(GetParam().first);
+    ScanWith(GetParam().scan);
     ASSERT_EQ(ReadInPieces(file, cuts), byBytes) << testing::PrintToString(file);
     ASSERT_EQ(TableMismatch(bytesTable), "") << testing::PrintToString(file);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, ScanningWith, testing::ValuesIn(Scans), ScanName);
+INSTANTIATE_TEST_SUITE_P(Scans, ScanningWith, testing::ValuesIn(Scans), RowName());
 
 }  // namespace

@@ -5,15 +5,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "room_text.h"
 #include "row_name.h"
 
 namespace {
-
-std::string Words(int count, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < count; ++i) text.append("w").append(std::to_string(i)).append(" ");
-  return text + tail;
-}
 
 std::vector<std::string> StoredWords() {
   std::vector<std::string> words;

@@ -1,14 +1,42 @@
-// What the program writes, piece by piece, for the end-to-end tests.
+// What the program writes, piece by piece, for the end-to-end tests: on a
+// terminal, with colour and without, and through a pipe, as plain lines.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "program_run.h"
 #include "row_name.h"
+
+inline constexpr std::string_view Prompt = "# a szoba leirasat tartalmazo szoveges fajl neve: ";
+inline constexpr std::string_view Red = "\x1b[31m";
+inline constexpr std::string_view Gray = "\x1b[m";
+inline constexpr std::string_view ClearScreen = "\x1b[H\x1b[2J";
+
+// The banner's lines, each ended by `lineEnd`, with "Vandor" between `red`
+// and `gray`, and then the prompt.
+inline std::string BannerAndPrompt(std::string_view lineEnd, std::string_view red = "",
+                                   std::string_view gray = "") {
+  const std::string end(lineEnd);
+  return "kamra rejtjeltoro" + end + "compiled on 0107" + end + "by " + std::string(red) +
+         "Vandor" + end + std::string(gray) + "Tarnok@KodosBirodalom" + end + end +
+         std::string(Prompt);
+}
+
+// What a terminal run writes before the name: the screen cleared, "Vandor" in red.
+inline std::string TerminalBanner() {
+  return std::string(Gray) + std::string(ClearScreen) + BannerAndPrompt("\r\n", Red, Gray);
+}
+
+// The same on a terminal without colour, which TERM=dumb does not clear either.
+inline std::string UncolouredTerminalBanner() {
+  return BannerAndPrompt("\r\n");
+}
+
+// The same through a pipe: plain lines.
+inline std::string PlainBanner() {
+  return BannerAndPrompt("\n");
+}
 
 inline std::string ErrorLine(std::string_view message, std::string_view lineEnd = "\r\n") {
   return std::string(Red) + "hiba" + std::string(Gray) + " : " + std::string(message) +
@@ -40,25 +68,9 @@ struct DescriptionCase {
   std::string output;
 };
 
-inline testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == code) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "not ended with exit status " << code << " but "
-                                     << (status ? DescribeStatus(*status) : "not ended");
-}
-
 inline void ExpectPipedRunOn(const DescriptionCase& c) {
   const ScratchFile file(c.contents);
   const PipeResult result = RunWithPipes(file.path + "\n");
   EXPECT_EQ(result.output, PlainBanner() + c.output);
   EXPECT_TRUE(ExitedWith(result.status, 0));
-}
-
-inline testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber) {
-  if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "not ended by signal " << signalNumber << " but "
-                                     << (status ? DescribeStatus(*status) : "not ended");
 }

@@ -24,16 +24,21 @@
 #include <stdexcept>
 
 #include "compiled_locale.h"
+#include "dialogue.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& environment) {
+void SetVariables(const Environment& variables) {
+  for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
+}
+
+void SetEnvironment(const Environment& environment) {
   setenv("TERM", "xterm", 1);
   setenv("LC_ALL", "C", 1);
   unsetenv("NO_COLOR");
-  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  SetVariables(environment);
 }
 
 // Standard input becomes the output of an endless `yes`.
@@ -94,6 +99,21 @@ void ExecProgram(const std::vector<std::string>& arguments, Sigpipe sigpipe) {
   _exit(127);
 }
 
+Environment Preloading(const char* library) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {{"LD_PRELOAD", library},
+          {"ASAN_OPTIONS",
+           std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0"}};
+}
+
+std::string CommandPreloading(const char* library) {
+  std::string command = "env";
+  for (const auto& [name, value] : Preloading(library)) {
+    command.append(" '").append(name).append("=").append(value).append("'");
+  }
+  return command + " '" + ProgramPath() + "'";
+}
+
 char ProcessState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -131,6 +151,18 @@ bool SleepsInAKeyWait(pid_t pid) {
 #endif
   };
   return keyWaits.contains(SystemCallOf(pid)) && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAnOpen(pid_t pid) {
+  const long call = SystemCallOf(pid);
+#ifdef SYS_open
+  if (call == SYS_open) return ProcessState(pid) == 'S';
+#endif
+  return call == SYS_openat && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAWrite(pid_t pid) {
+  return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S';
 }
 
 bool SignalPending(pid_t pid, int signalNumber) {
@@ -242,15 +274,7 @@ void TerminalRun::Start(const RunSetUp& setUp) {
     if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
     SetEnvironment(setUp.environment);
     if (setUp.systemLocalesHidden && !HideSystemLocales()) _exit(126);
-    const char* preload = setUp.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : setUp.preload;
-    if (preload != nullptr) {
-      setenv("LD_PRELOAD", preload, 1);
-      // The preloaded library comes before the sanitizers' runtime.
-      const char* options = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS",
-             (std::string(options == nullptr ? "" : options) + ":verify_asan_link_order=0").c_str(),
-             1);
-    }
+    if (setUp.preload != nullptr) SetVariables(Preloading(setUp.preload));
     if (!setUp.blockedSignals.empty()) {
       sigset_t blocked;
       sigemptyset(&blocked);
@@ -456,37 +480,102 @@ std::size_t FillNonBlocking(int writeEnd) {
   return filled;
 }
 
+// In the child: standard output where `output` says, when that is not a
+// pipe to the test.
+void SetUpUnwritableOutput(StandardOutput output) {
+  if (output == StandardOutput::Closed) close(STDOUT_FILENO);
+  if (output == StandardOutput::DevFull) {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, STDOUT_FILENO);
+    close(full);
+  }
+  if (output == StandardOutput::PipeClosedByReader) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(126);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+  }
+}
+
+bool OutputToTheTest(StandardOutput output) {
+  return output == StandardOutput::Pipe || output == StandardOutput::FullNonBlockingPipe;
+}
+
+// A pipe that the test reads, and where its bytes go.
+struct Source {
+  int fd;
+  std::string* bytes;
+};
+
+// Reads what the sources hold, waiting at most `ms` for any of them; a
+// source at its end is closed and taken out.
+void ReadSources(std::vector<Source>& sources, int ms) {
+  std::vector<pollfd> ready;
+  ready.reserve(sources.size());
+  for (const Source& source : sources) ready.push_back({source.fd, POLLIN, 0});
+  if (poll(ready.data(), ready.size(), ms) <= 0) return;
+  for (std::size_t i = sources.size(); i-- > 0;) {
+    if (ready[i].revents != 0 && !ReadSome(sources[i].fd, *sources[i].bytes, 0)) {
+      close(sources[i].fd);
+      sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 }  // namespace
 
-PipeResult RunWithPipes(std::string_view input, StandardInput kind, StandardOutput output) {
+PipeResult RunWithPipes(std::string_view input, const PipedSetUp& setUp) {
   int toChild[2];
   int fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
-  const bool slow = kind == StandardInput::SlowNonBlockingPipe;
+  int errors[2];
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errors) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  const bool slow = setUp.input == StandardInput::SlowNonBlockingPipe;
   if (slow) fcntl(toChild[0], F_SETFL, O_NONBLOCK);
   const std::size_t filled =
-      output == StandardOutput::FullNonBlockingPipe ? FillNonBlocking(fromChild[1]) : 0;
+      setUp.output == StandardOutput::FullNonBlockingPipe ? FillNonBlocking(fromChild[1]) : 0;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], STDIN_FILENO);
-    dup2(fromChild[1], STDOUT_FILENO);
-    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) close(fd);
-    if (kind == StandardInput::Closed || kind == StandardInput::DevNull) close(STDIN_FILENO);
-    if (kind == StandardInput::DevNull) open("/dev/null", O_RDONLY);
+    if (OutputToTheTest(setUp.output)) dup2(fromChild[1], STDOUT_FILENO);
+    if (setUp.errorsRead) dup2(errors[1], STDERR_FILENO);
+    for (const int fd :
+         {toChild[0], toChild[1], fromChild[0], fromChild[1], errors[0], errors[1]}) {
+      close(fd);
+    }
+    if (setUp.input == StandardInput::Closed || setUp.input == StandardInput::DevNull) {
+      close(STDIN_FILENO);
+    }
+    if (setUp.input == StandardInput::DevNull) open("/dev/null", O_RDONLY);
+    SetUpUnwritableOutput(setUp.output);
     SetEnvironment({});
-    ExecProgram();
+    ExecProgram(setUp.arguments, setUp.sigpipe);
   }
-  const int shared = kind == StandardInput::SharedPipe ? toChild[0] : -1;
+  const int shared = setUp.input == StandardInput::SharedPipe ? toChild[0] : -1;
   if (shared < 0) close(toChild[0]);
   close(fromChild[1]);
+  close(errors[1]);
+  PipeResult result;
+  std::vector<Source> sources;
+  if (OutputToTheTest(setUp.output)) {
+    sources.push_back({fromChild[0], &result.output});
+  } else {
+    close(fromChild[0]);
+  }
+  if (setUp.errorsRead) {
+    sources.push_back({errors[0], &result.errors});
+  } else {
+    close(errors[0]);
+  }
   signal(SIGPIPE, SIG_IGN);
   // The program may stop reading early; the rest of the input is simply unread.
   std::size_t sent = 0;
   fcntl(toChild[1], F_SETFL, O_NONBLOCK);
-  PipeResult result;
   const auto deadline = Clock::now() + PatientWait;
-  bool open = true;
-  while (open && MsLeft(deadline) > 0) {
+  bool reaped = false;
+  while (!reaped && MsLeft(deadline) > 0) {
     // A slow writer waits until the program sleeps at the prompt, so a
     // program that took the empty pipe for the end of input is shown up.
     const bool waitingForInput =
@@ -505,13 +594,17 @@ PipeResult RunWithPipes(std::string_view input, StandardInput kind, StandardOutp
       usleep(1000);
       continue;
     }
-    open = ReadSome(fromChild[0], result.output, 10);
+    ReadSources(sources, 10);
+    // Once all it wrote is read, the program is waited for.
+    reaped = sources.empty() && waitpid(pid, &result.status, WNOHANG) == pid;
   }
   result.output.erase(0, filled);
   if (toChild[1] >= 0) close(toChild[1]);
-  close(fromChild[0]);
-  if (open) kill(pid, SIGKILL);
-  waitpid(pid, &result.status, 0);
+  for (const Source& source : sources) close(source.fd);
+  if (!reaped) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &result.status, 0);
+  }
   if (shared >= 0) {
     // Every writer has gone, so the read ends where the unread bytes do.
     char chunk[4096];
@@ -567,20 +660,25 @@ std::string DescribeStatus(int status) {
   return "wait status " + std::to_string(status);
 }
 
+testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == code) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended with exit status " << code << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
+}
+
+testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber) {
+  if (status && WIFSIGNALED(*status) && WTERMSIG(*status) == signalNumber) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not ended by signal " << signalNumber << " but "
+                                     << (status ? DescribeStatus(*status) : "not ended");
+}
+
 bool SameMode(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-std::string TerminalBanner() {
-  return std::string(Gray) + "\x1b[H\x1b[2J" + "kamra rejtjeltoro\r\ncompiled on 0107\r\nby " +
-         std::string(Red) + "Vandor\r\n" + std::string(Gray) + "Tarnok@KodosBirodalom\r\n\r\n" +
-         std::string(Prompt);
-}
-
-std::string PlainBanner() {
-  return "kamra rejtjeltoro\ncompiled on 0107\nby Vandor\nTarnok@KodosBirodalom\n\n" +
-         std::string(Prompt);
 }
 
 ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {

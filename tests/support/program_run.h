@@ -24,6 +24,9 @@ inline constexpr auto PatientWait = 10s;
 // with (the sanitized one) runs under the same tests.
 const std::string& ProgramPath();
 
+// Environment variables by name, and their values.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // How a terminal run is set up. Runs get TERM=xterm and LC_ALL=C and no
 // NO_COLOR unless `environment` says otherwise.
 struct RunSetUp {
@@ -33,17 +36,17 @@ struct RunSetUp {
   bool endlessInput = false;         // standard input is `yes` through a pipe
   bool ignoreHangUp = false;         // started with SIGHUP ignored, as under nohup
   bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
-  bool nonBlockingInput = false;   // standard input left with O_NONBLOCK, as a crashed program may
-  bool continueOnRestore = false;  // a SIGCONT comes each time the line mode is put back
+  bool nonBlockingInput = false;  // standard input left with O_NONBLOCK, as a crashed program may
   bool systemLocalesHidden = false;  // on a machine without them, C.UTF-8 included (needs root)
-  // A library preloaded into the program, ahead of the sanitizers' runtime.
+  // A library preloaded into the program, as Preloading says: such as
+  // KAMRA_CONTINUE_ON_RESTORE, for a SIGCONT each time the line mode is put back.
   const char* preload = nullptr;
   // Changes the terminal's mode before the start, as the user's stty would.
   void (*changeMode)(struct termios&) = nullptr;
   // Blocked when the program starts, as a careless launcher leaves them.
   std::vector<int> blockedSignals{};
   std::vector<std::string> arguments{};
-  std::vector<std::pair<std::string, std::string>> environment{};
+  Environment environment{};
   // Control characters set in the terminal's mode before the start, as `stty kill ^X` would.
   std::vector<std::pair<int, cc_t>> controlCharacters{};
 };
@@ -114,6 +117,13 @@ struct TerminalRun {
 bool WaitUntil(const std::function<bool()>& holds, TerminalRun* reading = nullptr,
                std::chrono::milliseconds limit = PatientWait);
 
+// What preloads `library` into a program started from here: LD_PRELOAD,
+// and the sanitizers' options as they are now, told that it comes ahead of
+// their runtime.
+Environment Preloading(const char* library);
+// A shell's command that starts the program with `library` preloaded.
+std::string CommandPreloading(const char* library);
+
 // How the program starts with SIGPIPE: at its default action, as a shell's
 // job, or ignored, as after `trap '' PIPE`, under a service manager's
 // IgnoreSIGPIPE=yes and on many CI runners.
@@ -124,12 +134,6 @@ enum class Sigpipe { Default, Ignored };
 [[noreturn]] void ExecProgram(const std::vector<std::string>& arguments = {},
                               Sigpipe sigpipe = Sigpipe::Default);
 
-struct PipeResult {
-  std::string output;
-  int status = -1;
-  std::string unread;
-};
-
 // SharedPipe: a pipe that the test reads too once the program has ended, the
 // way the next command of a shell script would. DevNull: /dev/null, as under
 // `kamra </dev/null`. SlowNonBlockingPipe: a pipe left with O_NONBLOCK whose
@@ -138,14 +142,33 @@ enum class StandardInput { Pipe, SharedPipe, Closed, DevNull, SlowNonBlockingPip
 
 // Pipe: a pipe that the test reads as the program writes. FullNonBlockingPipe:
 // a pipe left with O_NONBLOCK, full when the program starts, which the test
-// drains only once the program sleeps waiting to write.
-enum class StandardOutput { Pipe, FullNonBlockingPipe };
+// drains only once the program sleeps waiting to write. The others cannot be
+// written: DevFull is /dev/full, Closed no descriptor at all, and
+// PipeClosedByReader a pipe whose reader has gone before the program starts.
+enum class StandardOutput { Pipe, FullNonBlockingPipe, DevFull, Closed, PipeClosedByReader };
+
+// How a run through pipes is set up.
+struct PipedSetUp {
+  StandardInput input = StandardInput::Pipe;
+  StandardOutput output = StandardOutput::Pipe;
+  // Standard error to a pipe that the test reads, rather than to the test's
+  // own, where a sanitizer's report shows.
+  bool errorsRead = false;
+  Sigpipe sigpipe = Sigpipe::Default;
+  std::vector<std::string> arguments{};
+};
+
+struct PipeResult {
+  std::string output;
+  int status = -1;
+  std::string unread;  // with SharedPipe
+  std::string errors;  // with `errorsRead`
+};
 
 // Runs the program with `input` on standard input (closed after it) and
-// collects standard output, and with SharedPipe what the program left unread.
-// With Closed and DevNull, `input` is not used.
-PipeResult RunWithPipes(std::string_view input, StandardInput kind = StandardInput::Pipe,
-                        StandardOutput output = StandardOutput::Pipe);
+// collects what it writes, and with SharedPipe what it left unread. With
+// Closed and DevNull, `input` is not used.
+PipeResult RunWithPipes(std::string_view input, const PipedSetUp& setUp = {});
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
@@ -159,6 +182,10 @@ long SystemCallOf(pid_t pid);
 bool SleepsInAKeyWait(pid_t pid);
 // The same, in a wait that has no time limit.
 bool SleepsInAKeyWaitForEver(pid_t pid);
+// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
+bool SleepsInAnOpen(pid_t pid);
+// Whether the process sleeps in a write, as to a terminal held by XOFF.
+bool SleepsInAWrite(pid_t pid);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.
@@ -177,18 +204,16 @@ std::string Visible(std::string_view bytes);
 // How a wait status ended: "exit status 0", "signal SIGHUP".
 std::string DescribeStatus(int status);
 
+// The wait status is an exit with `code`, or a death by `signalNumber`; a
+// failure says how the process ended instead, or that it has not.
+testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
+testing::AssertionResult KilledBy(const std::optional<int>& status, int signalNumber);
+
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);
 
-// The bytes that a terminal run writes before the prompt and the prompt.
-std::string TerminalBanner();
-// The same through a pipe: plain lines.
-std::string PlainBanner();
-
+// The prompt of the shell that StartShell starts.
 inline constexpr std::string_view ShellPrompt = "shell$ ";
-inline constexpr std::string_view Prompt = "# a szoba leirasat tartalmazo szoveges fajl neve: ";
-inline constexpr std::string_view Red = "\x1b[31m";
-inline constexpr std::string_view Gray = "\x1b[m";
 
 // A file made for one test, removed with it.
 struct ScratchFile {
