@@ -17,6 +17,9 @@ NEED     := scripts/prerequisites.sh
 CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
 # Builds whose compiler we choose: every warning is an error.
 CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
+# The plain test folder, which the whole suite, the sanitized pass's
+# end-to-end tests and the portable unit tests all build in.
+CONFIGURE_TEST = $(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
 
 .PHONY: all run test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
@@ -28,11 +31,12 @@ all:
 run: all
 	$(BUILD)/kamra
 
-# The whole suite, once as built and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the unit tests once more as a portable
-# build runs them, which the plain folder links from its own objects. The two
-# folders build in one pool of $(JOBS) jobs, so no build waits on another's
-# last file; then each suite runs, the sanitized one last.
+# The unit tests that reach the description scan as a portable build runs
+# them, which the plain folder links from its own objects; then the whole
+# suite as built; then the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The two folders build in one pool of $(JOBS)
+# jobs, so no build waits on another's last file; then the passes run in
+# that order, the sanitized one last.
 test:
 	$(NEED) test
 	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
@@ -52,7 +56,7 @@ test-sanitize:
 
 test-portable:
 	$(NEED) test
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	cmake --build $(TEST) -j $(JOBS) --target portable_tests
 	$(RUN_PORTABLE_TESTS)
 
@@ -67,11 +71,11 @@ test-cross: all
 # Run only under a jobserver (the targets above): `cmake --build` without -j
 # lets the generated makefiles take their jobs from it.
 build-test-plain:
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	+cmake --build $(TEST)
 
 build-end-to-end-tests:
-	$(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
+	$(CONFIGURE_TEST)
 	+cmake --build $(TEST) --target end_to_end_tests
 
 # The plain folder's end-to-end tests run the sanitized program too: they
@@ -82,8 +86,8 @@ build-test-sanitize:
 	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
 
-# The unit tests where the description is scanned as on a processor other
-# than x86, without AVX2; the plain folder builds them.
+# The unit tests that reach the description scan, with the scan compiled as
+# on a processor other than x86-64, without AVX2; the plain folder links them.
 RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.

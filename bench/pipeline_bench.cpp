@@ -5,14 +5,11 @@
 // words stops at the 51st.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "decipher/crib_solver.h"
-#include "decipher/direction_finder.h"
 #include "input/description_text.h"
+#include "pipeline.h"
 #include "room_text.h"
 
 namespace {
@@ -48,33 +45,15 @@ std::string LoneCr(std::string text) {
   return text;
 }
 
-constexpr std::size_t Piece = std::size_t{128} * 1024;
-
-// The file through the one pass, piece by piece, as the reader takes it: each
-// piece is copied behind the held line end, as a read would put it there.
-std::string_view Run(const std::string& file, char* buffer) {
-  DescriptionPass pass;
-  StartPass(pass);
-  for (std::size_t at = 0; at < file.size() && !pass.tooManyWords; at += Piece) {
-    const std::size_t length = std::min(Piece, file.size() - at);
-    std::copy_n(file.data() + at, length, buffer + pass.heldBytes);
-    PassPiece(buffer, pass.heldBytes + length, pass);
-  }
-  if (pass.tooManyWords) return "tul sok szo.";
-  FinishPass(pass);
-  if (SolveCribs() != 0) return "nincs megoldas.";
-  FindDirection();
-  return Direction;
-}
-
+// The file through the reader's own loop in pieces as large as it reads,
+// then the solver and the finder, as a run takes them.
 void Pipeline(benchmark::State& state, const std::string& file, std::string_view expected) {
   if (!ScanWith(static_cast<BlockScan>(state.range(1)))) {
     state.SkipWithError("not in this build or on this processor");
     return;
   }
-  std::string buffer(Piece + 2, ' ');
   for (auto _ : state) {
-    const std::string_view verdict = Run(file, buffer.data());
+    const std::string verdict = Decipher(file);
     benchmark::DoNotOptimize(verdict.data());
     if (verdict != expected) state.SkipWithError("wrong verdict");
   }

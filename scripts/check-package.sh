@@ -5,13 +5,13 @@
 set -euo pipefail
 deb=$1
 
-expected="./usr/bin/kamra
-./usr/share/doc/kamra/changelog.gz
-./usr/share/doc/kamra/copyright
-./usr/share/doc/kamra/examples/enciphered.txt
-./usr/share/doc/kamra/examples/room.txt
-./usr/share/lintian/overrides/kamra
-./usr/share/man/man1/kamra.1.gz"
+# What the install puts under its prefix, here /usr, and the lintian
+# override, which only the package asks for.
+installed=$(dirname "$0")/../tests/packaging/installed_files.txt
+expected=$({
+  grep -v '^#' "$installed" | sed 's|^|./usr/|'
+  echo ./usr/share/lintian/overrides/kamra
+} | LC_ALL=C sort)
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v "/$" | LC_ALL=C sort)
 if [ "$files" != "$expected" ]; then
   printf 'the package holds:\n%s\nbut should hold:\n%s\n' "$files" "$expected" >&2

@@ -36,21 +36,6 @@ std::vector<std::uint8_t> EveryByte() {
 const std::vector<std::uint8_t> EdgeBytes = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
                                              0xA0, 0xBF, 0xC0, 0xC2, 0xE1, 0xF4};
 
-// Each first byte in [first, last], then every combination of `later`.
-std::vector<std::string> Sequences(std::uint8_t first, std::uint8_t last,
-                                   const std::vector<std::vector<std::uint8_t>>& later) {
-  std::vector<std::string> sequences;
-  for (int lead = first; lead <= last; ++lead) sequences.emplace_back(1, static_cast<char>(lead));
-  for (const std::vector<std::uint8_t>& choices : later) {
-    std::vector<std::string> longer;
-    for (const std::string& start : sequences) {
-      for (const std::uint8_t byte : choices) longer.push_back(start + static_cast<char>(byte));
-    }
-    sequences = std::move(longer);
-  }
-  return sequences;
-}
-
 // glibc's UTF-8 still takes the forms beyond U+10FFFF that the first UTF-8
 // had, up to six bytes long, for characters; Unicode has none there, and the
 // program's own rules keep none of them.
@@ -61,17 +46,38 @@ std::vector<TypedCharacter> WithinUnicode(std::vector<TypedCharacter> characters
   return characters;
 }
 
+// Each first byte in [firstLead, lastLead], then every combination of the
+// bytes in `later`. The sequences are made when the row runs: the four-byte
+// family alone is some 300,000 strings, which every process of the test
+// program made at its start, a fifth of a second each.
 struct SequenceFamily {
   const char* name;
-  std::vector<std::string> sequences;
+  std::uint8_t firstLead;
+  std::uint8_t lastLead;
+  std::vector<std::vector<std::uint8_t>> later;
 };
+
+std::vector<std::string> Sequences(const SequenceFamily& family) {
+  std::vector<std::string> sequences;
+  for (int lead = family.firstLead; lead <= family.lastLead; ++lead) {
+    sequences.emplace_back(1, static_cast<char>(lead));
+  }
+  for (const std::vector<std::uint8_t>& choices : family.later) {
+    std::vector<std::string> longer;
+    for (const std::string& start : sequences) {
+      for (const std::uint8_t byte : choices) longer.push_back(start + static_cast<char>(byte));
+    }
+    sequences = std::move(longer);
+  }
+  return sequences;
+}
 
 class OwnUtf8 : public testing::TestWithParam<SequenceFamily> {};
 
 TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
   const locale_t library = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   if (library == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed to compare with";
-  for (const std::string& typed : GetParam().sequences) {
+  for (const std::string& typed : Sequences(GetParam())) {
     const std::vector<TypedCharacter> own = TypeAll(typed, nullptr);
     const std::vector<TypedCharacter> expected = WithinUnicode(TypeAll(typed, library));
     ASSERT_EQ(own.size(), expected.size()) << testing::PrintToString(typed);
@@ -88,11 +94,10 @@ TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, OwnUtf8,
-    testing::Values(SequenceFamily{"OneByte", Sequences(0x00, 0xFF, {})},
-                    SequenceFamily{"TwoBytes", Sequences(0x80, 0xFF, {EveryByte()})},
-                    SequenceFamily{"ThreeBytes", Sequences(0xE0, 0xEF, {EveryByte(), EdgeBytes})},
-                    SequenceFamily{"FourBytes",
-                                   Sequences(0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes})}),
+    testing::Values(SequenceFamily{"OneByte", 0x00, 0xFF, {}},
+                    SequenceFamily{"TwoBytes", 0x80, 0xFF, {EveryByte()}},
+                    SequenceFamily{"ThreeBytes", 0xE0, 0xEF, {EveryByte(), EdgeBytes}},
+                    SequenceFamily{"FourBytes", 0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes}}),
     RowName());
 
 }  // namespace

@@ -1,7 +1,6 @@
-# Installs into an empty prefix and checks that exactly the program, its
-# compressed manual page and changelog, its copyright file and the two
-# examples arrive there. The lintian override belongs to the Debian package
-# alone and must stay out.
+# Installs into an empty prefix and checks that exactly the files of
+# installed_files.txt arrive there. The lintian override belongs to the
+# Debian package alone and must stay out.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -10,13 +9,8 @@ if(NOT result EQUAL 0)
 endif()
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected
-  bin/kamra
-  share/doc/kamra/changelog.gz
-  share/doc/kamra/copyright
-  share/doc/kamra/examples/enciphered.txt
-  share/doc/kamra/examples/room.txt
-  share/man/man1/kamra.1.gz)
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/installed_files.txt" expected REGEX "^[^#]")
+list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
