@@ -4,18 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <span>
 
 #include "console/output.h"
 
 namespace {
-
-std::int64_t MonotonicMs() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Whatever the program wrote is on the screen before it waits.
 Wake WaitForStandardInput(std::int64_t waitMs) {

@@ -485,12 +485,6 @@ std::optional<Wake> WakeBeforeWaiting() {
   return std::nullopt;
 }
 
-std::int64_t MonotonicMs() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // One sleep of ppoll with the signals of `open` let in: a byte or the end of
 // input (or a failure, which the read then meets), the time up, or nothing
 // yet, when a signal interrupted it.
@@ -538,6 +532,12 @@ void AllowInterruptKey(bool allowed) {
   if (!console.facts.echoTyping || console.singleKeyWanted == 0) return;
   console.signalKeysOn = allowed ? 1 : 0;
   SwitchWithSignalsHeld();
+}
+
+std::int64_t MonotonicMs() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 std::size_t TerminalColumns() {

@@ -85,6 +85,9 @@ Wake WaitForInput(std::int64_t timeoutMs);
 // again before keys are read, where the interrupt key is an ordinary byte.
 void AllowInterruptKey(bool allowed);
 
+// Milliseconds of the monotonic clock, which the waits for keys count in.
+std::int64_t MonotonicMs();
+
 // The width of the output terminal in columns, 0 when it is not known.
 // Asked afresh each time: the window may change at any moment.
 std::size_t TerminalColumns();

@@ -8,12 +8,16 @@
 namespace {
 
 // Positions count the bytes of a word from 1.
+constexpr char ByteAt(std::string_view word, int position) {
+  return word.at(static_cast<std::size_t>(position) - 1);
+}
+
 constexpr bool InWord(const CribRule& rule, int position) {
   return position >= 1 && position <= rule.cribLength;
 }
 
 constexpr char LetterAt(const CribRule& rule, int position) {
-  return rule.cribWord[static_cast<std::size_t>(position) - 1];
+  return ByteAt(rule.cribWord, position);
 }
 
 // The rules restate their crib words, so each is held to its word: as long
@@ -46,11 +50,6 @@ static_assert(std::all_of(CribRules.begin(), CribRules.end(), SpellsItsWord));
 static_assert(std::all_of(CribRules.begin(), CribRules.end(), [](const CribRule& rule) {
   return static_cast<std::size_t>(rule.cribLength) <= WordBytesKept;
 }));
-
-// Positions count the bytes of a word from 1.
-char ByteAt(std::string_view word, int position) {
-  return word.at(static_cast<std::size_t>(position) - 1);
-}
 
 bool PatternFits(const CribRule& rule, std::string_view word) {
   return std::all_of(rule.equalPairs.begin(), rule.equalPairs.end(), [&](const EqualPair& pair) {
