@@ -9,7 +9,7 @@ deb=$1
 # override, which only the package asks for.
 installed=$(dirname "$0")/../tests/packaging/installed_files.txt
 expected=$({
-  grep -v '^#' "$installed" | sed 's|^|./usr/|'
+  grep '^[^#]' "$installed" | sed 's|^|./usr/|'
   echo ./usr/share/lintian/overrides/kamra
 } | LC_ALL=C sort)
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v "/$" | LC_ALL=C sort)
