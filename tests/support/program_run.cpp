@@ -178,16 +178,19 @@ bool SignalPending(pid_t pid, int signalNumber) {
 }
 
 bool SleepsInAKeyWaitForEver(pid_t pid) {
-  if (!SleepsInAKeyWait(pid)) return false;
-  // The call's number, then its arguments, as /proc shows them.
+  // The call's number, then its arguments, as /proc shows them; read once,
+  // so that the arguments are those of the call whose number is looked at.
   std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
   std::vector<unsigned long long> call;
-  // A process that has started to run meanwhile shows "running".
+  // A process that runs shows "running", and one in no call "-1".
   for (std::string word; call.size() < 6 && syscall >> word && std::isdigit(word[0]) != 0;) {
     call.push_back(std::stoull(word, nullptr, 0));
   }
   if (call.size() < 6) return false;
   const auto number = static_cast<long>(call[0]);
+  // Every call that the lines below accept is a wait for keys: only the
+  // sleep is left to ask.
+  if (ProcessState(pid) != 'S') return false;
   // ppoll's and pselect's time limits are pointers: none is no limit.
   if (number == SYS_ppoll) return call[3] == 0;
   if (number == SYS_pselect6) return call[5] == 0;
@@ -356,10 +359,13 @@ bool TerminalRun::Ended() {
   return status.has_value();
 }
 
-bool TerminalRun::WaitsForKeysForEver() const {
+bool TerminalRun::AllTypedRead() const {
   int unread = 0;
-  return slave >= 0 && ioctl(slave, FIONREAD, &unread) == 0 && unread == 0 &&
-         SleepsInAKeyWaitForEver(pid);
+  return slave >= 0 && ioctl(slave, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+bool TerminalRun::WaitsForKeysForEver() const {
+  return AllTypedRead() && SleepsInAKeyWaitForEver(pid);
 }
 
 std::string TerminalRun::HowItEnded() const {
@@ -374,7 +380,10 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
                                               std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   const auto found = [&] { return output.find(marker, from) != std::string::npos; };
-  std::string why = "nothing came for " + std::to_string(limit.count()) + " ms";
+  const auto notFound = [&](std::string_view why) {
+    return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from << ": "
+                                       << why << "; " << Written();
+  };
   // A sleep without end must last before it counts: bytes just typed reach
   // the program's side of the terminal a moment after the write, by the
   // kernel's own worker, and a loaded machine can hold them back a while.
@@ -384,9 +393,7 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
     if (Ended()) {
       ReadWhatIsThere();
       if (found()) break;
-      why = HowItEnded();
-      return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from
-                                         << ": " << why << "; " << Written();
+      return notFound(HowItEnded());
     }
     if (!WaitsForKeysForEver()) {
       asleepSince = Awake;
@@ -396,13 +403,10 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
     if (asleepSince != Awake && Clock::now() - asleepSince >= AsleepForGood) {
       ReadWhatIsThere();
       if (found()) break;
-      return testing::AssertionFailure()
-             << "no " << Visible(marker) << " after byte " << from
-             << ": it waits for a key with every typed key read; " << Written();
+      return notFound("it waits for a key with every typed key read");
     }
     if (MsLeft(deadline) == 0) {
-      return testing::AssertionFailure() << "no " << Visible(marker) << " after byte " << from
-                                         << ": " << why << "; " << Written();
+      return notFound("nothing came for " + std::to_string(limit.count()) + " ms");
     }
     ReadSome(OutputSource(), output, std::min(MsLeft(deadline), 10));
   }
@@ -410,51 +414,31 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
 }
 
 testing::AssertionResult TerminalRun::ExitsWith(int code, std::chrono::milliseconds limit) {
-  const std::optional<int> ended = WaitExit(limit);
-  if (ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == code) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure()
-         << "not ended with exit status " << code << ": " << HowItEnded() << "; " << Written();
+  testing::AssertionResult exited = ExitedWith(WaitExit(limit), code);
+  if (!exited) exited << "; " << Written();
+  return exited;
 }
 
 testing::AssertionResult TerminalRun::DiesOf(int signalNumber, std::chrono::milliseconds limit) {
-  const std::optional<int> ended = WaitExit(limit);
-  if (ended && WIFSIGNALED(*ended) && WTERMSIG(*ended) == signalNumber) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "not ended by " << DescribeStatus(signalNumber) << ": "
-                                     << HowItEnded() << "; " << Written();
+  testing::AssertionResult killed = KilledBy(WaitExit(limit), signalNumber);
+  if (!killed) killed << "; " << Written();
+  return killed;
 }
 
 std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  const int source = outputPipe >= 0 ? outputPipe : master;
-  while (!status) {
-    int waitStatus = 0;
-    if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
-      status = waitStatus;
-      break;
-    }
+  while (!Ended()) {
     if (MsLeft(deadline) == 0) return std::nullopt;
-    ReadSome(source, output, std::min(MsLeft(deadline), 20));
+    ReadSome(OutputSource(), output, std::min(MsLeft(deadline), 20));
   }
   // Whatever the program wrote before it ended.
-  for (;;) {
-    pollfd ready{source, POLLIN, 0};
-    if (poll(&ready, 1, 0) <= 0 || !ReadSome(source, output, 0)) break;
-  }
+  ReadWhatIsThere();
   return status;
 }
 
 testing::AssertionResult TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
-  const bool waiting = WaitUntil(
-      [this] {
-        int unread = 0;
-        ioctl(slave, FIONREAD, &unread);
-        return unread == 0 && ProcessState(pid) == 'S';
-      },
-      this, limit);
+  const bool waiting =
+      WaitUntil([this] { return AllTypedRead() && ProcessState(pid) == 'S'; }, this, limit);
   if (waiting) return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "not waiting for keys, state " << ProcessState(pid) << "; " << Written();

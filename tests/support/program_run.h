@@ -100,6 +100,8 @@ struct TerminalRun {
   void ReadWhatIsThere();
   // Reaps the process if it has ended; true then.
   bool Ended();
+  // Nothing typed is left unread on the terminal.
+  [[nodiscard]] bool AllTypedRead() const;
   // The process sleeps waiting for a key that is not coming: no time limit,
   // and nothing typed left unread.
   [[nodiscard]] bool WaitsForKeysForEver() const;
