@@ -21,25 +21,18 @@ struct EditCase {
   std::string shown;     // the prompt's rows once the name is in
 };
 
-const std::string Typed = std::string(Prompt);
-// A row's trailing blanks are not kept, the prompt's own included.
-const std::string PromptRow = Typed.substr(0, Typed.size() - 1);
-
 class RenderedName : public testing::TestWithParam<EditCase> {};
 
 TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   const EditCase& c = GetParam();
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
-  ScreenRun screen(std::string(c.terminalSetUp) + " cd '" + file.dir +
-                   "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" + ProgramPath() + "'");
+  ScreenRun screen(std::string(c.terminalSetUp) + " " + ProgramFrom(file.dir, c.locale));
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
-  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
-                          [](const std::string& row) { return row.starts_with(PromptRow); }),
-            1)
+  EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
       << "the prompt was drawn twice: " << testing::PrintToString(rows);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
@@ -88,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   const std::string kept(29, 'a');
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
-  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C '" + ProgramPath() + "'");
+  ScreenRun screen(ProgramFrom(file.dir, "C"));
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(kept + "\tb");
   ASSERT_TRUE(screen.WaitForRow(Typed + kept));

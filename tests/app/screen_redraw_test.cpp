@@ -19,10 +19,6 @@
 
 namespace {
 
-const std::string Typed = std::string(Prompt);
-// A row's trailing blanks are not kept, the prompt's own included.
-const std::string PromptRow = Typed.substr(0, Typed.size() - 1);
-
 // U+0378 is unassigned: the C library knows no width for it, and tmux draws
 // it in none.
 std::string UnknownWidths(std::size_t count) {
@@ -53,8 +49,7 @@ class PromptLine : public testing::TestWithParam<ScreenCase> {};
 TEST_P(PromptLine, StandsOnceBelowTheBanner) {
   const ScreenCase& c = GetParam();
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
-  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=" + c.locale + " '" +
-                   ProgramPath() + "'");
+  ScreenRun screen(ProgramFrom(file.dir, c.locale));
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typedFirst);
   ASSERT_TRUE(screen.WaitForText(c.shownFirst));

@@ -11,6 +11,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "program_run.h"
+
+std::string ProgramFrom(const std::string& dir, std::string_view locale) {
+  return "cd '" + dir + "' && exec env TERM=xterm LC_ALL=" + std::string(locale) + " '" +
+         ProgramPath() + "'";
+}
+
 namespace {
 
 // Runs tmux with `arguments` for the run's server and gives its output.

@@ -10,6 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue.h"
+
+// The prompt, which the name typed follows on its row.
+inline const std::string Typed = std::string(Prompt);
+// A row's trailing blanks are not kept, the prompt's own included.
+inline const std::string PromptRow = std::string(Prompt.substr(0, Prompt.size() - 1));
+
+// The command that starts the program from `dir`, with TERM=xterm and
+// LC_ALL=`locale`, in place of the shell, so that the window's process is
+// the program's.
+std::string ProgramFrom(const std::string& dir, std::string_view locale);
+
 struct ScreenRun {
   std::string server;  // a tmux server of the run's own
 
