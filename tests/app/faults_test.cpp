@@ -15,9 +15,7 @@
 
 namespace {
 
-const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
 const std::string Unsolvable = PlainError("nincs megoldas.");
-const std::string Kelet = PlainVerdict("kelet") + PlainPause;
 
 class OddFile : public testing::TestWithParam<DescriptionCase> {};
 

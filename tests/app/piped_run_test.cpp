@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string Kelet = PlainVerdict("kelet") + PlainPause;
-const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
 const std::string EmptyName = PlainError("nulla hosszusagu string.") + std::string(Prompt);
 
 struct PipedCase {

@@ -60,6 +60,12 @@ inline std::string PlainVerdict(std::string_view direction) {
 
 inline const std::string PlainPause = "\n->";
 
+// Through a pipe, after the prompt, each with the pause after it: the
+// example room's verdict, and the error that ends a run that found no
+// description to read.
+inline const std::string Kelet = PlainVerdict("kelet") + PlainPause;
+inline const std::string Refused = PlainError("i/o error. halt.") + PlainPause;
+
 // A description file and what the program writes for it after the banner and
 // the prompt, when its name is piped in.
 struct DescriptionCase {
