@@ -15,6 +15,18 @@
 
 namespace {
 
+// The typing locale that glibc ships, or a skip where it is not installed.
+class UnderCUtf8 : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (utf8 == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
+  }
+  void TearDown() override {
+    if (utf8 != nullptr) freelocale(utf8);
+  }
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+};
+
 std::vector<TypedCharacter> TypeAll(const std::string& bytes, locale_t typing) {
   PartialCharacter partial;
   std::vector<TypedCharacter> kept;
@@ -72,14 +84,13 @@ std::vector<std::string> Sequences(const SequenceFamily& family) {
   return sequences;
 }
 
-class OwnUtf8 : public testing::TestWithParam<SequenceFamily> {};
+// The library's C.UTF-8 is what the program's own rules are compared with.
+class OwnUtf8 : public UnderCUtf8, public testing::WithParamInterface<SequenceFamily> {};
 
 TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
-  const locale_t library = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  if (library == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed to compare with";
   for (const std::string& typed : Sequences(GetParam())) {
     const std::vector<TypedCharacter> own = TypeAll(typed, nullptr);
-    const std::vector<TypedCharacter> expected = WithinUnicode(TypeAll(typed, library));
+    const std::vector<TypedCharacter> expected = WithinUnicode(TypeAll(typed, utf8));
     ASSERT_EQ(own.size(), expected.size()) << testing::PrintToString(typed);
     for (std::size_t i = 0; i < own.size(); ++i) {
       ASSERT_EQ(own[i].bytes, expected[i].bytes) << testing::PrintToString(typed);
@@ -89,7 +100,6 @@ TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
       EXPECT_EQ(own[i].glyph.bytes, own[i].bytes.size());
     }
   }
-  freelocale(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,22 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceFamily{"ThreeBytes", 0xE0, 0xEF, {EveryByte(), EdgeBytes}},
                     SequenceFamily{"FourBytes", 0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes}}),
     RowName());
-
-}  // namespace
-
-namespace {
-
-// The typing locale that glibc ships, or a skip where it is not installed.
-class UnderCUtf8 : public testing::Test {
- protected:
-  void SetUp() override {
-    if (utf8 == nullptr) GTEST_SKIP() << "C.UTF-8 is not installed";
-  }
-  void TearDown() override {
-    if (utf8 != nullptr) freelocale(utf8);
-  }
-  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-};
 
 // A character cut short by another key leaves nothing of itself to the next.
 TEST_F(UnderCUtf8, AForgottenHalfCharacterLeavesNoByteBehind) {

@@ -45,7 +45,8 @@ const std::string& Example = RoomText;
 // after words of nine letters that no rule takes.
 std::string LastCribWordInSlot50() {
   std::string text = ReplaceAll(Example, " szobaban", "");
-  for (int slot = 25; slot < 50; ++slot) text += "qqqqqqqqq ";
+  // One word short, the example fills the slots before RoomWordCount.
+  for (int slot = RoomWordCount; slot < WordSlotCount; ++slot) text += "qqqqqqqqq ";
   return text + "szobaban ";
 }
 

@@ -1,5 +1,7 @@
 #include "word_limits.h"
 
+#include <cstdint>
+
 #include "input/word_table.h"
 #include "reference_text.h"
 
@@ -12,9 +14,13 @@ std::optional<std::vector<std::string>> WordsThatFit(std::string_view file) {
 
 namespace {
 
+// A word by its whole length and the bytes of it that a slot keeps.
+std::string Describe(std::uint64_t length, std::string_view kept) {
+  return std::to_string(length) + " bytes beginning \"" + std::string(kept) + "\"";
+}
+
 std::string Describe(const WordEntry& entry) {
-  return std::to_string(entry.wordLength) + " bytes beginning \"" + std::string(entry.Kept()) +
-         "\"";
+  return Describe(entry.wordLength, entry.Kept());
 }
 
 }  // namespace
@@ -28,10 +34,8 @@ std::string TableMismatch(const std::vector<std::string>& words) {
     const std::string_view word = index < words.size() ? std::string_view(words[index]) : "";
     const WordEntry& entry = WordTable.Slot(slot);
     if (entry.wordLength != word.size() || entry.Kept() != word.substr(0, WordBytesKept)) {
-      return "slot " + std::to_string(slot) + " holds " + std::to_string(entry.wordLength) +
-             " bytes beginning \"" + std::string(entry.Kept()) + "\", not " +
-             std::to_string(word.size()) + " beginning \"" +
-             std::string(word.substr(0, WordBytesKept)) + "\"";
+      return "slot " + std::to_string(slot) + " holds " + Describe(entry) + ", not " +
+             Describe(word.size(), word.substr(0, WordBytesKept));
     }
   }
   return "";
