@@ -131,7 +131,7 @@ TEST(OutputRedirected, NoControlSequencesAndLineFeedEndsThePause) {
   ASSERT_TRUE(run.WaitFor("->"));
   run.Type("\n");
   EXPECT_TRUE(run.ExitsWith(0));
-  EXPECT_EQ(run.output, PlainBanner() + PlainVerdict("kelet") + PlainPause);
+  EXPECT_EQ(run.output, PlainBanner() + Kelet);
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
