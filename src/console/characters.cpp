@@ -1,12 +1,17 @@
 #include "console/characters.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 #include <string_view>
+
+#include "console/character_widths.h"
 
 namespace {
 
@@ -28,8 +33,8 @@ locale_t LoadTypingLocale() {
   }
   // C.UTF-8 is a locale file like any other, which Debian's libc-bin
   // installs and some minimal images and other systems lack. Without it
-  // there is no typing locale: the program decodes UTF-8 itself and knows no
-  // width above ASCII, so an erase of such a character draws the line again.
+  // there is no typing locale: the program decodes UTF-8 itself and takes
+  // the widths from its own table of Unicode's data.
   return newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
 }
 
@@ -113,23 +118,63 @@ Step DecodeUtf8(std::string_view bytes, wchar_t& character) {
   return Step::Done;
 }
 
-// The C0 and C1 controls and DEL, whatever the locale says: a terminal that
-// honours 8-bit controls takes U+009B for CSI.
-bool IsControl(wchar_t character, locale_t typing) {
+// The C0 and C1 controls and DEL, and the line and paragraph separators,
+// whatever the locale says: a terminal that honours 8-bit controls takes
+// U+009B for CSI, and some take the separators for a line end. A code page's
+// own control class counts too.
+bool IsControl(wchar_t character, locale_t codePage) {
   if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) return true;
-  return typing != nullptr && iswcntrl_l(static_cast<wint_t>(character), typing) != 0;
+  if (character == 0x2028 || character == 0x2029) return true;
+  return codePage != nullptr && iswcntrl_l(static_cast<wint_t>(character), codePage) != 0;
 }
 
-Glyph GlyphOf(wchar_t character, std::size_t bytes, locale_t typing) {
-  const auto size = static_cast<std::uint8_t>(bytes);
-  if (character == SpaceByte) return {GlyphKind::Space, 1, size};
-  if (character < 0x80) return {GlyphKind::Printing, 1, size};
-  if (typing == nullptr) return {GlyphKind::UnknownWidth, 0, size};
+// The class of the character in Unicode's own data, or none where it takes one column.
+std::optional<WidthClass> WidthClassOf(wchar_t character) {
+  const auto point = static_cast<char32_t>(character);
+  const auto* range =
+      std::lower_bound(std::begin(WidthRanges), std::end(WidthRanges), point,
+                       [](const WidthRange& r, char32_t wanted) { return r.last < wanted; });
+  if (range == std::end(WidthRanges) || range->first > point) return std::nullopt;
+  return range->widthClass;
+}
+
+// The columns by the program's own table, for UTF-8 with no library locale.
+Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
+  const std::optional<WidthClass> widthClass = WidthClassOf(character);
+  if (!widthClass) return {GlyphKind::Printing, 1, byteCount};
+  switch (*widthClass) {
+    case WidthClass::Mark:
+    case WidthClass::ZeroWidth:
+      return {GlyphKind::Printing, 0, byteCount};
+    case WidthClass::Wide:
+      return {GlyphKind::Printing, 2, byteCount};
+    case WidthClass::Unassigned:
+      break;
+  }
+  return {GlyphKind::UnknownWidth, 0, byteCount};
+}
+
+// The library's width, but a mark takes no column in any locale: the tables
+// of CP1255, CP1258 and TCVN5712-1 give it one, and the terminal draws it on
+// the letter before it.
+Glyph LibraryGlyph(wchar_t character, std::uint8_t byteCount, locale_t typing) {
+  if (WidthClassOf(character) == WidthClass::Mark) return {GlyphKind::Printing, 0, byteCount};
   const locale_t previous = uselocale(typing);
   const int width = wcwidth(character);
   uselocale(previous);
-  if (width < 0) return {GlyphKind::UnknownWidth, 0, size};
-  return {GlyphKind::Printing, static_cast<std::uint8_t>(width > 2 ? 2 : width), size};
+  if (width < 0) return {GlyphKind::UnknownWidth, 0, byteCount};
+  return {GlyphKind::Printing, static_cast<std::uint8_t>(width > 2 ? 2 : width), byteCount};
+}
+
+Glyph GlyphOf(wchar_t character, std::size_t byteCount, locale_t typing) {
+  const auto count = static_cast<std::uint8_t>(byteCount);
+  if (character == SpaceByte) return {GlyphKind::Space, 1, count};
+  if (character < 0x80) return {GlyphKind::Printing, 1, count};
+  return typing == nullptr ? OwnGlyph(character, count) : LibraryGlyph(character, count, typing);
+}
+
+bool IsUtf8(locale_t typing) {
+  return typing == nullptr || std::strcmp(nl_langinfo_l(CODESET, typing), "UTF-8") == 0;
 }
 
 }  // namespace
@@ -142,9 +187,13 @@ std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8
                                            locale_t typing) {
   const bool continuing = !partial.bytes.empty();
   partial.bytes.push_back(static_cast<char>(byte));
+  // In every UTF-8 locale the program's own rules say what is a character:
+  // glibc's take forms beyond U+10FFFF and five- and six-byte ones too, which
+  // no terminal draws, so the name would hold bytes the screen does not show.
+  const bool utf8 = IsUtf8(typing);
   wchar_t character = 0;
-  const Step step = typing != nullptr ? DecodeByLocale(typing, partial, character)
-                                      : DecodeUtf8(partial.bytes, character);
+  const Step step =
+      utf8 ? DecodeUtf8(partial.bytes, character) : DecodeByLocale(typing, partial, character);
   if (step == Step::More) return std::nullopt;
   std::string bytes = std::move(partial.bytes);
   ForgetPartial(partial);
@@ -152,7 +201,7 @@ std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8
     // The byte may begin a character of its own.
     return continuing ? AddTypedByte(partial, byte, typing) : std::nullopt;
   }
-  if (IsControl(character, typing)) return std::nullopt;
+  if (IsControl(character, utf8 ? nullptr : typing)) return std::nullopt;
   const Glyph glyph = GlyphOf(character, bytes.size(), typing);
   return TypedCharacter{std::move(bytes), glyph};
 }

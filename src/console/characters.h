@@ -28,14 +28,17 @@ struct PartialCharacter {
 
 // Adds one typed byte. Gives a character once its last byte is in; nothing
 // while more are due, for bytes that form no character in the typing locale,
-// and for control characters (the locale's own, C0 and C1), which the
-// terminal could act on. A byte that cannot continue the character before it
-// drops that character and is taken as the start of a new one.
+// and for control characters (C0, C1, the line and paragraph separators, and
+// a code page's own), which the terminal could act on. A byte that cannot
+// continue the character before it drops that character and is taken as the
+// start of a new one. In a UTF-8 locale the program's own rules of UTF-8 say
+// what is a character, the C library only how wide it is; a nonspacing or
+// enclosing mark takes no column in any locale.
 std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte);
 
 // The same in the character set of `typing` rather than the environment's;
-// with none, UTF-8 by the program's own rules, as where not even C.UTF-8 can
-// be loaded, every character above ASCII then of unknown width.
+// with none, as where not even C.UTF-8 can be loaded, UTF-8 with the widths
+// of the program's own table of Unicode's data.
 std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte,
                                            locale_t typing);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <variant>
 
@@ -25,8 +26,24 @@ using Arrival = std::variant<Key, ScreenEvent>;
 // This is the only way to read standard input: every caller takes whole keys,
 // so none can take a byte from the middle of a key still being decoded. The
 // prompt and the pause read them through ReadLineKey, which owns what ends a
-// line and what an event asks of it.
+// line and what an event asks of it. The terminal's answers to where its
+// cursor is never come out of it: one that comes after its wait is dropped,
+// and a key of the same shape when none is due is an Ignored key.
 std::optional<Arrival> ReadKey();
+
+// The answer to where the cursor is: its column, from 0, or none where the
+// terminal was not asked, did not answer in time or the input ended. After
+// `resized` the window changed before the answer came, which then describes
+// neither width; it is still due, and dropped when it comes.
+struct CursorReply {
+  std::optional<std::size_t> column{};
+  bool resized = false;
+};
+
+// Asks the terminal where its cursor is, where it can be asked, and waits
+// for the answer at most AnswerWaitMs, writing nothing meanwhile. Keys and
+// other events that come first are kept, in order, for ReadKey.
+CursorReply AskCursorColumn();
 
 enum class ReadResult : std::uint8_t {
   Byte,
@@ -54,7 +71,28 @@ struct KeyReader {
   std::size_t bytesTaken = 0;
   bool inputEnded = false;
   std::int64_t lastArrivalMs = 0;
+  // What came while an answer was awaited, handed out first, in order.
+  std::deque<Arrival> held{};
 };
 
-// The key loop that ReadKey runs on standard input, on any source.
-std::optional<Arrival> NextKey(KeyReader& reader);
+inline constexpr std::int64_t NoDeadline = -1;
+
+// The key loop that ReadKey runs on standard input, on any source: the next
+// key, cursor reports included, or event, whatever is held. Empty when input
+// has ended, or, with a deadline on the source's clock, when that has
+// passed first; `inputEnded` tells which.
+std::optional<Arrival> NextKey(KeyReader& reader, std::int64_t deadlineMs = NoDeadline);
+
+// The next key or event for the line: what is held first, then NextKey's,
+// with the cursor reports taken out as ReadKey says.
+std::optional<Arrival> NextLineKey(KeyReader& reader);
+
+// Waits until `deadlineMs` for the answer to the last question asked
+// (CursorAnswersDue counts them), holding every key and event that comes
+// first for NextLineKey, and dropping the answers to earlier ones. A report
+// at row 1 and column 2 to 16 has the shape of a function key with a
+// modifier, such as xterm's Shift-F3 (CSI 1 ; 2 R): it is taken for the
+// answer only when no other report comes in the rest of the wait, and for
+// a key otherwise. A wait that ends without an answer marks the terminal
+// silent; a resize ends it at once.
+CursorReply AwaitCursorAnswer(KeyReader& reader, std::int64_t deadlineMs);

@@ -1,5 +1,8 @@
 #include "console/keys.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr std::uint8_t DeleteByte = 127;
@@ -30,14 +33,51 @@ KeyScan Unfinished(std::size_t length, bool timedOut) {
   return timedOut ? Ignored(length) : KeyScan{false, 0, {KeyKind::Byte, 0}};
 }
 
+// A number of a report's parameters, as large as it gets where a terminal
+// is wider than any count would need.
+std::uint16_t NumberOf(std::span<const std::uint8_t> digits) {
+  std::uint32_t number = 0;
+  for (const std::uint8_t digit : digits) {
+    number = std::min<std::uint32_t>(number * 10 + (digit - '0'), 0xFFFF);
+  }
+  return static_cast<std::uint16_t>(number);
+}
+
+// The parameters of a cursor report, "row;column" after an optional "?",
+// each at least one digit; none where they are anything else.
+std::optional<CursorPosition> ReportedPosition(std::span<const std::uint8_t> parameters) {
+  if (!parameters.empty() && parameters[0] == '?') parameters = parameters.subspan(1);
+  const auto isDigit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
+  const auto separator = std::find(parameters.begin(), parameters.end(), ';');
+  const std::span<const std::uint8_t> row(parameters.begin(), separator);
+  if (separator == parameters.end() || row.empty()) return std::nullopt;
+  const std::span<const std::uint8_t> column(separator + 1, parameters.end());
+  if (column.empty() || !std::all_of(row.begin(), row.end(), isDigit) ||
+      !std::all_of(column.begin(), column.end(), isDigit)) {
+    return std::nullopt;
+  }
+  return CursorPosition{NumberOf(row), NumberOf(column)};
+}
+
+KeyScan Final(std::span<const std::uint8_t> sequence, std::size_t parametersEnd) {
+  if (sequence.back() == 'R' && parametersEnd + 1 == sequence.size()) {
+    if (const std::optional<CursorPosition> at =
+            ReportedPosition(sequence.subspan(2, parametersEnd - 2))) {
+      return {true, sequence.size(), {KeyKind::CursorReport, 0, *at}};
+    }
+  }
+  return Ignored(sequence.size());
+}
+
 // ESC [ parameters intermediates final.
 KeyScan ScanCsi(std::span<const std::uint8_t> pending, bool timedOut) {
   std::size_t i = 2;
   while (i < pending.size() && IsParameter(pending[i])) ++i;
+  const std::size_t parametersEnd = i;
   while (i < pending.size() && IsIntermediate(pending[i])) ++i;
   if (i == pending.size()) return Unfinished(i, timedOut);
   // A byte that breaks the grammar ends the sequence and is read as a key of its own.
-  return IsCsiFinal(pending[i]) ? Ignored(i + 1) : Ignored(i);
+  return IsCsiFinal(pending[i]) ? Final(pending.first(i + 1), parametersEnd) : Ignored(i);
 }
 
 // ESC O and one graphic byte.

@@ -16,12 +16,22 @@ inline constexpr std::int64_t EscapeWaitMs = 500;
 
 // Byte: one ordinary key, given as its byte. Ignored: a cursor or function
 // key, or any other sequence, which nothing in the program reads; the grammar
-// only tells how many bytes it takes.
-enum class KeyKind : std::uint8_t { Byte, Ignored };
+// only tells how many bytes it takes. CursorReport: a sequence of the shape
+// of the terminal's answer to where its cursor is, CSI row ; column R (or
+// CSI ? row ; column R); xterm's Shift-F3 sends one too, CSI 1 ; 2 R.
+enum class KeyKind : std::uint8_t { Byte, Ignored, CursorReport };
+
+// Where a cursor report puts the cursor, counted from 1 as the terminal counts.
+struct CursorPosition {
+  std::uint16_t row = 0;
+  std::uint16_t column = 0;
+  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
 
 struct Key {
   KeyKind kind;
-  std::uint8_t byte;  // Byte only
+  std::uint8_t byte;    // Byte only
+  CursorPosition at{};  // CursorReport only
   // Typed before the terminal left its own line mode, which turned Enter into LF.
   bool typedAhead = false;
   friend bool operator==(const Key&, const Key&) = default;

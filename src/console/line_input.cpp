@@ -36,35 +36,61 @@ struct TypedLine {
   PartialCharacter arriving{};
 };
 
-// Takes the last `count` characters off the name, and off the screen: by
-// backspaces where they can, otherwise by drawing the line again from the
-// prompt's start.
+// How the last `count` characters leave the screen. Where the layout cannot
+// tell, the terminal is asked where its cursor is; a window that changed
+// meanwhile has the line drawn again for it first.
+ErasePlan PlanTheErase(ScreenLine& screen, std::size_t count) {
+  ErasePlan plan = PlanErase(Drawn(screen), count);
+  while (plan.how == EraseBy::Asking) {
+    if (const std::optional<CursorAnswer> answer = AskWhereTheCursorIs()) {
+      plan = PlanErase(Drawn(screen), count, *answer);
+    } else {
+      AnswerScreenEvent(screen, ScreenEvent::Resized);
+      plan = PlanErase(Drawn(screen), count);
+    }
+  }
+  return plan;
+}
+
+// Without control sequences a redraw can go back along its own row only.
+void ShowTheErase(ScreenLine& screen, const ErasePlan& plan) {
+  if (plan.how == EraseBy::Backspaces) {
+    for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
+  } else if (plan.how == EraseBy::Redraw && (Console.controlSequences || plan.rowsUp == 0)) {
+    DrawLineAgain(screen, plan.rowsUp, plan.columns);
+  } else {
+    DrawOnAFreshLine(screen);
+  }
+}
+
+// Takes the last `count` characters off the name, and off the screen.
 void Erase(TypedLine& line, std::size_t count) {
   ForgetPartial(line.arriving);
   if (count == 0) return;
   ScreenLine& screen = line.screen;
-  const ErasePlan plan = PlanErase(Drawn(screen), count);
+  const std::optional<ErasePlan> plan =
+      screen.echoed ? std::optional(PlanTheErase(screen, count)) : std::nullopt;
   for (std::size_t i = 0; i < count; ++i) {
-    screen.text.resize(screen.text.size() - screen.glyphs.back().bytes);
+    screen.text.resize(screen.text.size() - screen.glyphs.back().byteCount);
     screen.glyphs.pop_back();
   }
-  if (!screen.echoed) return;
-  if (plan.redraw && Console.controlSequences) {
-    DrawLineAgain(screen, plan.rowsUp);
-    return;
-  }
-  // Without control sequences this is the best a terminal allows.
-  for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
+  if (plan) ShowTheErase(screen, *plan);
 }
 
 // Keeps a whole character, or none of it when it does not fit, so the name
-// opened is the name shown.
+// opened is the name shown. A Tab is shown as its spaces.
 void Keep(TypedLine& line, const TypedCharacter& character) {
   ScreenLine& screen = line.screen;
   if (screen.text.size() + character.bytes.size() > line.keep) return;
   screen.text.append(character.bytes);
   screen.glyphs.push_back(character.glyph);
-  if (screen.echoed) WriteText(character.bytes);
+  if (!screen.echoed) return;
+  if (character.glyph.kind != GlyphKind::Tab) {
+    WriteText(character.bytes);
+    return;
+  }
+  PlaceTabs(screen.promptWidth, screen.glyphs, screen.drawnColumns);
+  WriteText(std::string(screen.glyphs.back().width, ' '));
 }
 
 void TypeByte(TypedLine& line, std::uint8_t byte) {

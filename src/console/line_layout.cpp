@@ -1,19 +1,10 @@
 #include "console/line_layout.h"
 
 #include <algorithm>
-#include <optional>
+#include <array>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t TabStop = 8;
-
-// The columns a character of unknown width is laid out in: as one column for
-// the backspaces that erase it where no sequence can, and as none and as two
-// for the fewest and the most rows the line can take.
-constexpr std::size_t GuessedWidth = 1;
-constexpr std::size_t NarrowestWidth = 0;
-constexpr std::size_t WidestWidth = 2;
 
 struct Cursor {
   std::size_t row = 0;
@@ -21,91 +12,242 @@ struct Cursor {
   // At the last column after writing there: the next character goes on the
   // next row, but the cursor has not moved there yet.
   bool wrapPending = false;
+  friend auto operator<=>(const Cursor&, const Cursor&) = default;
 };
+
+// Moves the cursor over a character `width` columns wide as a terminal with
+// automatic margins does. A character wider than the window takes all of it.
+void Advance(Cursor& at, std::size_t width, std::size_t columns) {
+  width = std::min(width, columns);
+  if (width == 0) return;
+  if (at.wrapPending || at.column + width > columns) at = {at.row + 1, 0, false};
+  at.column += width;
+  if (at.column >= columns) at = {at.row, columns - 1, true};
+}
+
+// The columns a glyph may take: its own, or each that a terminal may give a
+// character of unknown width.
+struct Widths {
+  std::array<std::uint8_t, 3> each;
+  std::size_t count;
+};
+
+Widths PossibleWidths(const Glyph& glyph) {
+  switch (glyph.kind) {
+    case GlyphKind::Space:
+      return {{1}, 1};
+    case GlyphKind::UnknownWidth:
+      return {{0, 1, 2}, 3};
+    case GlyphKind::Printing:
+    case GlyphKind::Tab:
+      break;
+  }
+  return {{glyph.width}, 1};
+}
+
+// A Tab's spaces are characters of their own, which wrap one by one.
+void AdvanceOver(Cursor& at, const Glyph& glyph, std::size_t width, std::size_t columns) {
+  if (glyph.kind != GlyphKind::Tab) {
+    Advance(at, width, columns);
+    return;
+  }
+  for (std::size_t i = 0; i < width; ++i) Advance(at, 1, columns);
+}
+
+Cursor AfterPrompt(std::size_t promptWidth, std::size_t columns) {
+  Cursor at;
+  for (std::size_t i = 0; i < promptWidth; ++i) Advance(at, 1, columns);
+  return at;
+}
+
+// From a pending wrap the first space starts the next row.
+std::uint8_t TabSpaces(const Cursor& at, std::size_t columns) {
+  const std::size_t column = at.wrapPending ? 0 : at.column;
+  return static_cast<std::uint8_t>(std::min(TabStop - column % TabStop, columns - column));
+}
 
 std::size_t EffectiveColumns(std::size_t columns) {
   return columns == 0 ? AssumedColumns : columns;
 }
 
-std::size_t WidthOf(const Glyph& glyph, std::size_t unknownWidth) {
-  if (glyph.kind == GlyphKind::Printing) return glyph.width;
-  return glyph.kind == GlyphKind::UnknownWidth ? unknownWidth : 1;
-}
-
-// A Tab moves to the next stop, but never past the last column, and not at
-// all while a wrap is pending: it writes nothing that could wrap.
-std::size_t AdvanceOverTab(Cursor& at, std::size_t columns) {
-  if (at.wrapPending) return 0;
-  const std::size_t next = std::min((at.column / TabStop + 1) * TabStop, columns - 1);
-  const std::size_t advance = next - at.column;
-  at.column = next;
-  return advance;
-}
-
-// Moves the cursor over one glyph as a terminal with automatic margins does,
-// and gives the columns the glyph took. A character wider than the window
-// takes all of it.
-std::size_t Advance(Cursor& at, const Glyph& glyph, std::size_t columns, std::size_t unknownWidth) {
-  if (glyph.kind == GlyphKind::Tab) return AdvanceOverTab(at, columns);
-  const std::size_t width = std::min(WidthOf(glyph, unknownWidth), columns);
-  if (width == 0) return 0;
-  if (at.wrapPending || at.column + width > columns) at = {at.row + 1, 0, false};
-  at.column += width;
-  if (at.column >= columns) at = {at.row, columns - 1, true};
-  return width;
-}
-
-// Where the cursor was before a glyph, where the glyph leaves it, and the
-// columns it took.
-struct Placed {
-  Cursor before;
-  Cursor end;
-  std::size_t advance;
+// One way the terminal may hold the line: where its cursor is, where it
+// stood before the glyphs being erased, and whether BS SP BS takes each of
+// them back.
+struct Path {
+  Cursor at;
+  Cursor erasedFrom;
+  bool backspaceable = true;
+  friend auto operator<=>(const Path&, const Path&) = default;
 };
 
-// One column wide, with the cursor behind it on its row before and after:
-// BS SP BS erases it. A glyph at the last column, or the first of a wrapped
-// row, leaves the cursor where the terminal's wrap would not. A glyph of one
-// column that begins with no wrap pending cannot leave its row.
-bool ErasedByBackspace(const Placed& placed) {
-  return placed.advance == 1 && !placed.before.wrapPending && !placed.end.wrapPending;
+// One column, or the spaces of a Tab, on the row where the cursor stands
+// behind them before and after: BS SP BS erases each column. At the last
+// column, or at the start of a wrapped row, the cursor is where the
+// terminal's wrap leaves it, and most terminals take no BS back over the
+// margin; a wide character and a mark are drawn again.
+bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& before,
+                   const Cursor& after) {
+  const bool columnByColumn = glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Tab ||
+                              (glyph.kind == GlyphKind::Printing && width == 1);
+  return columnByColumn && width > 0 && !before.wrapPending && !after.wrapPending &&
+         before.row == after.row;
 }
 
-Cursor AfterPrompt(std::size_t promptWidth, std::size_t columns) {
-  constexpr Glyph PromptCharacter{GlyphKind::Printing, 1, 1};
-  Cursor at;
-  for (std::size_t i = 0; i < promptWidth; ++i) Advance(at, PromptCharacter, columns, 0);
-  return at;
-}
-
-std::vector<Placed> Layout(const DrawnLine& line, std::size_t columns, std::size_t unknownWidth) {
-  Cursor at = AfterPrompt(line.promptWidth, columns);
-  std::vector<Placed> placed;
-  placed.reserve(line.glyphs.size());
-  for (const Glyph& glyph : line.glyphs) {
-    const Cursor before = at;
-    const std::size_t advance = Advance(at, glyph, columns, unknownWidth);
-    placed.push_back({before, at, advance});
+// Every way the terminal may hold the line laid out at `columns`, the last
+// `erased` glyphs looked at for backspaces. Ways that meet in one place are
+// kept once, so characters of unknown width cost a few places each rather
+// than a way for each combination of their widths.
+std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased) {
+  const Cursor start = AfterPrompt(line.promptWidth, columns);
+  std::vector<Path> paths{{start, start, true}};
+  const std::size_t firstErased = line.glyphs.size() - erased;
+  for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
+    const Glyph& glyph = line.glyphs[i];
+    const Widths widths = PossibleWidths(glyph);
+    std::vector<Path> next;
+    next.reserve(paths.size() * widths.count);
+    for (const Path& path : paths) {
+      for (std::size_t w = 0; w < widths.count; ++w) {
+        Path moved = path;
+        AdvanceOver(moved.at, glyph, widths.each[w], columns);
+        if (i >= firstErased) {
+          moved.backspaceable =
+              moved.backspaceable && Backspaceable(glyph, widths.each[w], path.at, moved.at);
+        } else {
+          moved.erasedFrom = moved.at;
+        }
+        next.push_back(moved);
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    paths = std::move(next);
   }
-  return placed;
+  return paths;
 }
 
-// Where the cursor stands once the line is drawn.
-Cursor EndOf(const DrawnLine& line, std::size_t columns, std::size_t unknownWidth) {
-  Cursor at = AfterPrompt(line.promptWidth, columns);
-  for (const Glyph& glyph : line.glyphs) Advance(at, glyph, columns, unknownWidth);
-  return at;
+// The most columns the line can take, beyond which every width lays it out
+// on one row alike.
+std::size_t MostCells(const DrawnLine& line) {
+  std::size_t cells = line.promptWidth;
+  for (const Glyph& glyph : line.glyphs) {
+    const Widths widths = PossibleWidths(glyph);
+    cells += widths.each[widths.count - 1];
+  }
+  return cells;
 }
 
-// The rows below the first that the line takes at that width, where every
-// terminal takes as many: not when a character of unknown width might change
-// them, nor when the cursor waits at the margin, where a terminal that
-// re-wraps may put it on either row.
-std::optional<std::size_t> CertainRows(const DrawnLine& line, std::size_t columns) {
-  const Cursor fewest = EndOf(line, columns, NarrowestWidth);
-  const Cursor most = EndOf(line, columns, WidestWidth);
-  if (fewest.row != most.row || fewest.wrapPending || most.wrapPending) return std::nullopt;
-  return fewest.row;
+// The widths the window may have: the one it reports, or where it reports
+// none, any from AssumedColumns up to one that holds the whole line on a row.
+std::vector<std::size_t> PossibleColumns(const DrawnLine& line, std::size_t columns) {
+  if (columns != 0) return {columns};
+  std::vector<std::size_t> all;
+  for (std::size_t each = AssumedColumns; each <= std::max(AssumedColumns, MostCells(line) + 1);
+       ++each) {
+    all.push_back(each);
+  }
+  return all;
+}
+
+// Where the terminal's cursor may stand: the rows below the line's first
+// row, the columns it may tell of there, and for an erase whether
+// backspaces take the characters back and how many columns they cover.
+struct Holding {
+  std::size_t rowsUp;
+  std::size_t firstColumn;
+  std::size_t lastColumn;
+  bool backspaceable = false;
+  std::size_t erasedColumns = 0;
+};
+
+// A cursor with a wrap pending is told at the last column by most
+// terminals, and one past it by tmux.
+Holding HoldingAt(const Cursor& at) {
+  return {at.row, at.column, at.column + (at.wrapPending ? 1 : 0)};
+}
+
+// The columns from `from` to the cursor on one row: none across rows.
+std::size_t ColumnsBetween(const Cursor& from, const Cursor& at) {
+  if (from.row != at.row || from.wrapPending) return 0;
+  return at.column + (at.wrapPending ? 1 : 0) - from.column;
+}
+
+std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
+  std::vector<Holding> holdings;
+  for (const std::size_t columns : PossibleColumns(line, line.columns)) {
+    for (const Path& path : PathsAt(line, columns, count)) {
+      Holding holding = HoldingAt(path.at);
+      holding.backspaceable = path.backspaceable;
+      holding.erasedColumns = ColumnsBetween(path.erasedFrom, path.at);
+      holdings.push_back(holding);
+    }
+  }
+  return holdings;
+}
+
+// A terminal that re-wraps lays the cells out anew at the new width. Its
+// cursor at a pending wrap may have gone on to the next row.
+void AddRewrapped(std::vector<Holding>& holdings, const DrawnLine& line, std::size_t columnsNow) {
+  for (const std::size_t columns : PossibleColumns(line, columnsNow)) {
+    for (const Path& path : PathsAt(line, columns, 0)) {
+      holdings.push_back(HoldingAt(path.at));
+      if (path.at.wrapPending) holdings.push_back({path.at.row + 1, 0, 0});
+    }
+  }
+}
+
+// A terminal that cuts keeps the rows as drawn and drops the cells past its
+// width, so its cursor stands no further right than the narrowest width the
+// window had. A width that is back where it was, or not reported, says
+// nothing of the widths in between: the cursor may stand at any column up
+// to where it was.
+void AddCut(std::vector<Holding>& holdings, const DrawnLine& line, const WindowNow& window) {
+  const bool widthsUnseen = window.columns == line.columns || window.columns == 0;
+  const std::size_t narrowest = window.narrowest == 0 ? window.columns : window.narrowest;
+  for (const std::size_t columns : PossibleColumns(line, line.columns)) {
+    for (const Path& path : PathsAt(line, columns, 0)) {
+      Holding holding = HoldingAt(path.at);
+      if (narrowest != 0 && narrowest <= holding.lastColumn) {
+        holding.lastColumn = std::min(holding.lastColumn, narrowest - 1);
+        holding.firstColumn = holding.lastColumn;
+      }
+      if (widthsUnseen) holding.firstColumn = 0;
+      holdings.push_back(holding);
+    }
+  }
+}
+
+// The rows up that every holding agrees on, if they do.
+std::optional<std::size_t> AgreedRows(const std::vector<Holding>& holdings) {
+  if (holdings.empty()) return std::nullopt;
+  const std::size_t rows = holdings.front().rowsUp;
+  const bool agreed = std::all_of(holdings.begin(), holdings.end(), [rows](const Holding& holding) {
+    return holding.rowsUp == rows;
+  });
+  return agreed ? std::optional(rows) : std::nullopt;
+}
+
+// The holdings whose cursor stands where the terminal told.
+std::vector<Holding> Told(std::vector<Holding> holdings, const CursorAnswer& cursor) {
+  std::erase_if(holdings, [&](const Holding& holding) {
+    return !cursor.column || *cursor.column < holding.firstColumn ||
+           *cursor.column > holding.lastColumn;
+  });
+  return holdings;
+}
+
+std::optional<ErasePlan> AgreedErase(const std::vector<Holding>& holdings) {
+  if (holdings.empty()) return std::nullopt;
+  std::size_t columns = 0;
+  for (const Holding& holding : holdings) columns = std::max(columns, holding.erasedColumns);
+  if (std::all_of(holdings.begin(), holdings.end(),
+                  [](const Holding& holding) { return holding.backspaceable; })) {
+    return ErasePlan{EraseBy::Backspaces, 0, columns};
+  }
+  if (const std::optional<std::size_t> rows = AgreedRows(holdings)) {
+    return ErasePlan{EraseBy::Redraw, *rows, columns};
+  }
+  return std::nullopt;
 }
 
 bool IsBlank(const Glyph& glyph) {
@@ -114,31 +256,42 @@ bool IsBlank(const Glyph& glyph) {
 
 }  // namespace
 
-ErasePlan PlanErase(const DrawnLine& line, std::size_t count) {
-  const std::size_t columns = EffectiveColumns(line.columns);
-  const std::vector<Placed> placed = Layout(line, columns, GuessedWidth);
-  count = std::min(count, placed.size());
-  // Behind a character of unknown width every column is a guess.
-  bool plain = std::none_of(line.glyphs.begin(), line.glyphs.end(), [](const Glyph& glyph) {
-    return glyph.kind == GlyphKind::UnknownWidth;
-  });
-  std::size_t erasedColumns = 0;
-  for (std::size_t i = placed.size() - count; i < placed.size(); ++i) {
-    plain = plain && ErasedByBackspace(placed[i]);
-    erasedColumns += placed[i].advance;
+void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns) {
+  columns = EffectiveColumns(columns);
+  Cursor at = AfterPrompt(promptWidth, columns);
+  // The spaces of a Tab after a character of unknown width are a guess at
+  // its column; they are cells like any other once drawn.
+  for (Glyph& glyph : glyphs) {
+    if (glyph.kind == GlyphKind::Tab) glyph.width = TabSpaces(at, columns);
+    const Widths widths = PossibleWidths(glyph);
+    AdvanceOver(at, glyph, widths.each[widths.count == 1 ? 0 : 1], columns);
   }
-  if (plain) return {false, 0, erasedColumns};
-  return {true, EndOf(line, columns, NarrowestWidth).row, erasedColumns};
 }
 
-RedrawPlan PlanRedraw(const DrawnLine& line, std::size_t columns, ScreenEvent event) {
+ErasePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer& cursor) {
+  const std::vector<Holding> holdings = EraseHoldings(line, std::min(count, line.glyphs.size()));
+  if (const std::optional<ErasePlan> plan = AgreedErase(holdings)) return *plan;
+  if (!cursor.asked) return {EraseBy::Asking, 0, 0};
+  if (const std::optional<ErasePlan> plan = AgreedErase(Told(holdings, cursor))) return *plan;
+  return {EraseBy::FreshLine, 0, 0};
+}
+
+RedrawPlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
+                      const CursorAnswer& cursor) {
   if (event == ScreenEvent::ContinuedAfterStop) return {Redraw::FreshLine, 0};
-  const std::size_t drawnAt = EffectiveColumns(line.columns);
-  const std::size_t now = EffectiveColumns(columns);
-  if (drawnAt == now) return {Redraw::Nothing, 0};
-  const std::optional<std::size_t> rowsBefore = CertainRows(line, drawnAt);
-  const std::optional<std::size_t> rowsNow = CertainRows(line, now);
-  if (rowsBefore && rowsNow && *rowsBefore == *rowsNow) return {Redraw::InPlace, *rowsNow};
+  if (event == ScreenEvent::Continued && window.columns == line.columns) {
+    return {Redraw::Nothing, 0};
+  }
+  std::vector<Holding> holdings;
+  AddRewrapped(holdings, line, window.columns);
+  AddCut(holdings, line, window);
+  if (const std::optional<std::size_t> rows = AgreedRows(holdings)) {
+    return {Redraw::InPlace, *rows};
+  }
+  if (!cursor.asked) return {Redraw::Asking, 0};
+  if (const std::optional<std::size_t> rows = AgreedRows(Told(holdings, cursor))) {
+    return {Redraw::InPlace, *rows};
+  }
   return {Redraw::FreshLine, 0};
 }
 

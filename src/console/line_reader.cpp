@@ -1,6 +1,7 @@
 #include "console/line_reader.h"
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "console/keyboard.h"
@@ -36,25 +37,61 @@ bool IsSecondHalfOfCrLf(const ScreenLine& line, const Key& key) {
   return afterCarriageReturn && key == Key{KeyKind::Byte, LineFeedByte};
 }
 
+// The window's width now, folded into the narrowest the line has seen.
+WindowNow Measure(ScreenLine& line) {
+  const std::size_t columns = TerminalColumns();
+  if (columns != 0 && (line.narrowestColumns == 0 || columns < line.narrowestColumns)) {
+    line.narrowestColumns = columns;
+  }
+  return {columns, line.narrowestColumns};
+}
+
+// What is typed, as the screen shows it: a Tab as its spaces.
+void WriteTyped(const ScreenLine& line) {
+  std::size_t at = 0;
+  for (const Glyph& glyph : line.glyphs) {
+    if (glyph.kind == GlyphKind::Tab) {
+      WriteText(std::string(glyph.width, ' '));
+    } else {
+      WriteText(std::string_view(line.text).substr(at, glyph.byteCount));
+    }
+    at += glyph.byteCount;
+  }
+}
+
 void Draw(ScreenLine& line) {
   line.drawnColumns = TerminalColumns();
+  line.narrowestColumns = line.drawnColumns;
   line.drawPrompt();
-  if (line.echoed) WriteText(line.text);
+  if (!line.echoed) return;
+  PlaceTabs(line.promptWidth, line.glyphs, line.drawnColumns);
+  WriteTyped(line);
 }
+
+// A plan that needs the terminal's cursor asks for it, and again for the
+// newest width when the window changed before the answer came.
+RedrawPlan PlanWithTheTerminal(ScreenLine& line, ScreenEvent event) {
+  RedrawPlan plan = PlanRedraw(Drawn(line), Measure(line), event);
+  while (plan.how == Redraw::Asking) {
+    const std::optional<CursorAnswer> answer = AskWhereTheCursorIs();
+    if (!answer) event = ScreenEvent::Resized;
+    plan = PlanRedraw(Drawn(line), Measure(line), event, answer.value_or(CursorAnswer{}));
+  }
+  return plan;
+}
+
+}  // namespace
 
 void AnswerScreenEvent(ScreenLine& line, ScreenEvent event) {
   if (!line.shown) return;
-  const RedrawPlan plan = PlanRedraw(Drawn(line), TerminalColumns(), event);
+  const RedrawPlan plan = PlanWithTheTerminal(line, event);
   if (plan.how == Redraw::Nothing) return;
   if (plan.how == Redraw::InPlace && (Console.controlSequences || plan.rowsUp == 0)) {
     DrawLineAgain(line, plan.rowsUp);
     return;
   }
-  LineBreak();
-  Draw(line);
+  DrawOnAFreshLine(line);
 }
-
-}  // namespace
 
 DrawnLine Drawn(const ScreenLine& line) {
   return {line.promptWidth,
@@ -67,13 +104,32 @@ void DrawLine(ScreenLine& line) {
   Draw(line);
 }
 
-void DrawLineAgain(ScreenLine& line, std::size_t rowsUp) {
+void DrawLineAgain(ScreenLine& line, std::size_t rowsUp, std::size_t blanks) {
   WriteText("\r");
   if (Console.controlSequences) {
     if (rowsUp > 0) WriteText("\x1b[" + std::to_string(rowsUp) + "A");
     WriteText("\x1b[J");
+    Draw(line);
+    return;
   }
   Draw(line);
+  if (blanks == 0) return;
+  // The blanks leave the cursor behind them: back to the row's start, and
+  // the line once more, which ends where the cursor must stand.
+  WriteText(std::string(blanks, ' '));
+  WriteText("\r");
+  Draw(line);
+}
+
+void DrawOnAFreshLine(ScreenLine& line) {
+  LineBreak();
+  Draw(line);
+}
+
+std::optional<CursorAnswer> AskWhereTheCursorIs() {
+  const CursorReply reply = AskCursorColumn();
+  if (reply.resized) return std::nullopt;
+  return CursorAnswer{true, reply.column};
 }
 
 std::optional<Key> ReadLineKey(ScreenLine& line) {
@@ -84,9 +140,11 @@ std::optional<Key> ReadLineKey(ScreenLine& line) {
     }
     const Key key = std::get<Key>(*arrival);
     // SIGWINCH tells of a new width only where it reaches the program, and a
-    // launcher may leave it blocked: an echoed line meets the width at each
+    // launcher may leave it blocked: an echoed line meets a new width at each
     // key as a resize would, before an erase could work from the old one.
-    if (line.echoed) AnswerScreenEvent(line, ScreenEvent::Resized);
+    if (line.echoed && TerminalColumns() != line.drawnColumns) {
+      AnswerScreenEvent(line, ScreenEvent::Resized);
+    }
     if (IsSecondHalfOfCrLf(line, key)) continue;
     if (EndsLine(line.ends, key)) return Key{KeyKind::Byte, EnterByte};
     return key;

@@ -12,6 +12,7 @@
 
 #include "console/keys.h"
 #include "console/line_layout.h"
+#include "console/screen_event.h"
 
 enum class LineEnds : std::uint8_t {
   // Enter or LF (Ctrl-J); piped, a line ends at LF, CR LF or CR.
@@ -33,8 +34,10 @@ struct ScreenLine {
   // What is typed, and its characters as the screen shows them.
   std::string text{};
   std::vector<Glyph> glyphs{};
-  // The window's width when the line was last drawn.
+  // The window's width when the line was last drawn, and the narrowest it
+  // was seen to be since.
   std::size_t drawnColumns = 0;
+  std::size_t narrowestColumns = 0;
 };
 
 // The line as the layout sees it on the screen.
@@ -46,8 +49,21 @@ void DrawLine(ScreenLine& line);
 
 // Goes back `rowsUp` rows to the line's start, clears the screen from there
 // and draws the line over it. Without control sequences, only the cursor's
-// own row can be drawn over.
-void DrawLineAgain(ScreenLine& line, std::size_t rowsUp);
+// own row can be drawn over: `blanks` spaces then cover what the line no
+// longer holds.
+void DrawLineAgain(ScreenLine& line, std::size_t rowsUp, std::size_t blanks = 0);
+
+// Draws the line again as `event` on the screen asks, by the plan the layout
+// gives, where the line is shown.
+void AnswerScreenEvent(ScreenLine& line, ScreenEvent event);
+
+// Draws the line again on the next line, below what the screen holds.
+void DrawOnAFreshLine(ScreenLine& line);
+
+// Asks the terminal where its cursor is, for a plan that needs to know; an
+// answer that cannot be had is an answer too, of no column. None when the
+// window changed before the answer came: the plan is for a width gone.
+std::optional<CursorAnswer> AskWhereTheCursorIs();
 
 // The next key of the line. Enter, as a Byte key of 13, stands for every key
 // that ends it; empty when input has ended. An event on the screen is

@@ -53,6 +53,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -84,6 +85,15 @@ struct ConsoleState {
   volatile std::sig_atomic_t stopped = 0;
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t resized = 0;
+  // Questions of where the cursor is whose answers have not been read, and
+  // whether the terminal once failed to answer in time.
+  volatile std::sig_atomic_t answersDue = 0;
+  volatile std::sig_atomic_t silent = 0;
+  // What a stop read from the terminal while it waited for those answers:
+  // the handler appends, the key loop takes them first, in order.
+  std::array<std::uint8_t, 256> readAtAStop{};
+  volatile std::sig_atomic_t readAtAStopLength = 0;
+  std::size_t readAtAStopTaken = 0;
 };
 
 ConsoleState console;
@@ -211,10 +221,73 @@ bool ContinuePending() {
   return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
 
+// Where a byte stands in an answer to where the cursor is, ESC [ row ; column R.
+// A wait for answers starts inside one, since the key loop may hold its start.
+enum class InAnswer : std::uint8_t { MaybeInside, Outside, AfterEscape, InParameters };
+
+// Whether `byte` ends an answer.
+bool EndsAnswer(InAnswer& where, std::uint8_t byte) {
+  const bool parameter = (byte >= '0' && byte <= '9') || byte == ';' || byte == '?';
+  const bool inside = where == InAnswer::InParameters || where == InAnswer::MaybeInside;
+  if (inside && byte == 'R') {
+    where = InAnswer::Outside;
+    return true;
+  }
+  if ((inside && parameter) || (where != InAnswer::Outside && byte == '[')) {
+    where = InAnswer::InParameters;
+  } else {
+    where = byte == 0x1B ? InAnswer::AfterEscape : InAnswer::Outside;
+  }
+  return false;
+}
+
+// One byte from the terminal within `deadline`; false once the time is up,
+// or the input has ended. Only async-signal-safe calls.
+bool ReadByteBefore(std::int64_t deadline, std::uint8_t& byte) {
+  for (;;) {
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) return false;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return true;
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) return false;
+  }
+}
+
+// Reads the answers still due before single-key mode is left, so that the
+// shell is never handed one as if typed: for AnswerWaitMs at most, and not
+// from the background, where a read would stop the program. At a stop the
+// bytes are kept for the key loop, which finds the answers among them; on
+// the way out they go. An answer that did not come by then is not waited
+// for again, and the terminal is not asked again.
+void ReadAnswersStillDue(bool keep) {
+  const std::sig_atomic_t due = console.answersDue;
+  if (due <= 0 || !InForeground()) return;
+  const std::int64_t deadline = MonotonicMs() + AnswerWaitMs;
+  InAnswer where = InAnswer::MaybeInside;
+  std::sig_atomic_t read = 0;
+  std::uint8_t byte = 0;
+  while (read < due && ReadByteBefore(deadline, byte)) {
+    if (keep &&
+        console.readAtAStopLength < static_cast<std::sig_atomic_t>(console.readAtAStop.size())) {
+      console.readAtAStop[static_cast<std::size_t>(console.readAtAStopLength)] = byte;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      console.readAtAStopLength = console.readAtAStopLength + 1;
+    }
+    if (EndsAnswer(where, byte)) ++read;
+  }
+  if (read < due) console.silent = 1;
+  console.answersDue = keep ? read : 0;
+}
+
 // Handlers restore with TCSANOW: every signal is blocked while they run, and a
 // drain could wait for ever on a terminal held by flow control.
 void RestoreAndDie(int signalNumber) {
   console.ending = 1;
+  ReadAnswersStillDue(false);
   PutUserModeBack(TCSANOW);
   // SA_RESETHAND has put back the default action. Only this signal is let
   // through, so the process ends before a pending SIGCONT, or anything else,
@@ -228,6 +301,7 @@ void RestoreAndDie(int signalNumber) {
 
 void RestoreAndStop(int signalNumber) {
   const int savedErrno = errno;
+  ReadAnswersStillDue(true);
   PutUserModeBack(TCSANOW);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
@@ -414,6 +488,7 @@ void StartConsole() {
   console.facts = FactsAtStart();
   const bool singleKeys = console.facts.outputIsTerminal && PrepareSingleKeyModes();
   console.facts.keysInSingleKeyMode = singleKeys && console.facts.echoTyping;
+  console.facts.cursorReports = console.facts.keysInSingleKeyMode && console.facts.controlSequences;
   if (console.facts.echoTyping) console.facts.lineKeys = LineKeysOf(console.userMode);
   // The handlers read the modes: they are complete before any handler can run.
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -441,6 +516,7 @@ void RestoreTerminal() {
   // a SIGCONT can upset), and a deadly signal must still end it. TCSANOW
   // keeps unread keys for whatever runs next.
   console.ending = 1;
+  ReadAnswersStillDue(false);
   PutUserModeBack(TCSANOW);
 }
 
@@ -481,6 +557,13 @@ std::optional<ScreenEvent> TakeScreenEvent() {
 // the keyboard, since a wait would never learn of that.
 std::optional<Wake> WakeBeforeWaiting() {
   if (std::optional<ScreenEvent> event = TakeScreenEvent()) return Wake{false, event};
+  if (console.readAtAStopTaken < static_cast<std::size_t>(console.readAtAStopLength)) {
+    return Wake{true};
+  }
+  // All taken: with the stops held, no handler appends while the buffer
+  // starts again.
+  console.readAtAStopTaken = 0;
+  console.readAtAStopLength = 0;
   if (InputInBackground()) return Wake{true};
   return std::nullopt;
 }
@@ -532,6 +615,51 @@ void AllowInterruptKey(bool allowed) {
   if (!console.facts.echoTyping || console.singleKeyWanted == 0) return;
   console.signalKeysOn = allowed ? 1 : 0;
   SwitchWithSignalsHeld();
+}
+
+bool CursorCanBeAsked() {
+  return console.facts.cursorReports && console.silent == 0 && console.modeSwitched != 0 &&
+         console.ending == 0 && InForeground();
+}
+
+namespace {
+
+// A handler that reads the answers sets the count too: it must not run
+// between the read and the write of a change here.
+void CountAnswersDue(std::sig_atomic_t change) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  const std::sig_atomic_t due = console.answersDue + change;
+  console.answersDue = due > 0 ? due : 0;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+void NoteCursorQuestion() {
+  CountAnswersDue(1);
+}
+
+std::size_t CursorAnswersDue() {
+  const std::sig_atomic_t due = console.answersDue;
+  return due > 0 ? static_cast<std::size_t>(due) : 0;
+}
+
+void NoteCursorAnswer() {
+  CountAnswersDue(-1);
+}
+
+void NoteSilentTerminal() {
+  console.silent = 1;
+}
+
+bool TakeByteReadAtAStop(std::uint8_t& byte) {
+  if (console.readAtAStopTaken >= static_cast<std::size_t>(console.readAtAStopLength)) return false;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  byte = console.readAtAStop[console.readAtAStopTaken++];
+  return true;
 }
 
 std::int64_t MonotonicMs() {

@@ -45,6 +45,11 @@ struct ConsoleFacts {
   // The user's line keys, all off unless keys are typed and echoed on the
   // same terminal.
   LineKeys lineKeys{};
+  // The terminal may be asked where its cursor is: its answer comes back
+  // among the keys the program reads in single-key mode, and the terminal
+  // takes control sequences. Never with the keys from a pipe or another
+  // terminal, where the answer would reach some other reader.
+  bool cursorReports = false;
 };
 
 extern const ConsoleFacts& Console;
@@ -84,6 +89,34 @@ Wake WaitForInput(std::int64_t timeoutMs);
 // it, so that the interrupt key ends a run that waits on a slow file; off
 // again before keys are read, where the interrupt key is an ordinary byte.
 void AllowInterruptKey(bool allowed);
+
+// How long the terminal's answer to where its cursor is may take. A local
+// terminal answers within a millisecond, over ssh a round trip later: the
+// same link as a key's sequence, which EscapeWaitMs allows as long. A wait
+// cut short costs more than one that lasts: the terminal is not asked again
+// in the run, and its late answer must be waited for on the way out, while
+// the full wait is paid only by a terminal that never answers, once.
+inline constexpr std::int64_t AnswerWaitMs = 500;
+
+// Whether the terminal may be asked where its cursor is now: it can answer
+// (Console.cursorReports), it has answered in time so far, single-key mode
+// is on and the program is in the foreground.
+bool CursorCanBeAsked();
+
+// The questions of where the cursor is whose answers have not been read.
+// One is noted before it is written, so that a handler that runs in between
+// waits for an answer rather than leave it for the shell. Every way out of
+// single-key mode (the last restore, a deadly signal, a stop) first reads
+// the answers still due, for AnswerWaitMs at most.
+void NoteCursorQuestion();
+std::size_t CursorAnswersDue();
+void NoteCursorAnswer();
+// The terminal did not answer in time: it is not asked again in this run.
+void NoteSilentTerminal();
+
+// A byte read from the terminal while a stop waited for answers still due,
+// which the key loop reads before any other; false when there is none.
+bool TakeByteReadAtAStop(std::uint8_t& byte);
 
 // Milliseconds of the monotonic clock, which the waits for keys count in.
 std::int64_t MonotonicMs();

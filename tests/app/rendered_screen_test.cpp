@@ -76,17 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(30, 'x').append("\nx.txt")}),
     RowName());
 
-// At 80 columns a Tab at column 79 takes no room; at 100 it takes one. The
-// line is drawn again for the new width, and the erases work from there.
+// At 80 columns a Tab at column 79 is one space, which fills the row; at
+// 100 the line takes one row. The line is drawn again for the new width,
+// over itself, and the erases work from there.
 TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   const std::string kept(29, 'a');
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
   ScreenRun screen(ProgramFrom(file.dir, "C"));
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(kept + "\tb");
-  ASSERT_TRUE(screen.WaitForRow(Typed + kept));
+  ASSERT_TRUE(screen.WaitForRow("b"));
   screen.Resize(100);
-  ASSERT_TRUE(screen.WaitForRow(Typed + kept, 2));
+  ASSERT_TRUE(AwaitsKeys(screen.ProcessId()));
+  EXPECT_EQ(RowsStartingWith(screen.Rows(), PromptRow), 1U);
   screen.Type("\x7f\x7f.txt\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();

@@ -10,12 +10,14 @@
 
 #include <csignal>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dialogue.h"
 #include "program_run.h"
 #include "row_name.h"
 #include "screen_run.h"
+#include "vterm_run.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ std::string UnknownWidths(std::size_t count) {
 // The banner's last line, the empty line, then the prompt.
 bool PromptBelowTheBanner(const std::vector<std::string>& rows) {
   const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
-  return rows.end() - credit >= 3 && credit[1].empty() && credit[2].starts_with(PromptRow);
+  return rows.end() - credit >= 3 && credit[1].empty() && credit[2].starts_with(PromptStart);
 }
 
 struct ScreenCase {
@@ -128,5 +130,112 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
+
+}  // namespace
+
+namespace {
+
+// After a width change a terminal that re-wraps its rows (tmux) and one
+// that cuts them (libvterm) hold the line differently, and only the terminal
+// knows which it did: the program asks where its cursor is. Either way the
+// line stands once, with the banner above it, and shows the name opened.
+struct WidthChangeCase {
+  const char* name;
+  int columns = 80;                   // at the start
+  std::string fileName = "room.txt";  // the room, opened from its own folder
+  std::string typedFirst;
+  std::vector<int> widths;  // one after another
+  // The keys after the last width, without waiting for the program to meet
+  // it, and without waiting between the widths either.
+  bool straightOn = false;
+  std::string typedLast;  // then Enter
+};
+
+template <typename Terminal>
+void ExpectOnePromptLine(const WidthChangeCase& c) {
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
+  const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C.UTF-8"), c.columns);
+  ASSERT_TRUE(screen.WaitForRow(PromptStart));
+  screen.Type(c.typedFirst);
+  ASSERT_TRUE(screen.WaitForText(c.typedFirst.substr(c.typedFirst.size() - 3)));
+  const pid_t program = ProgramUnder(screen.ProcessId());
+  for (const int width : c.widths) {
+    screen.Resize(width);
+    if (!c.straightOn) {
+      ASSERT_TRUE(AwaitsKeys(program));
+    }
+  }
+  screen.Type(c.typedLast + "\r");
+  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
+  const std::vector<std::string> rows = screen.Rows();
+  EXPECT_EQ(RowsStartingWith(rows, PromptStart), 1U)
+      << "a copy of the prompt line: " << testing::PrintToString(rows);
+  EXPECT_TRUE(PromptBelowTheBanner(rows))
+      << "the banner did not stand: " << testing::PrintToString(rows);
+  const auto columns = static_cast<std::size_t>(c.widths.back());
+  EXPECT_EQ(ShownLine(rows, columns, "helyes irany"), Typed + c.fileName);
+  EXPECT_EQ(RowsStartingWith(rows, "helyes irany : kelet."), 1U) << testing::PrintToString(rows);
+  screen.Type("\r");
+  ASSERT_TRUE(screen.WaitForText(":end"));
+  EXPECT_EQ(RowsStartingWith(screen.Rows(), LeftNothing), 1U)
+      << "left on the terminal: " << testing::PrintToString(screen.Rows());
+}
+
+class WidthChange : public testing::TestWithParam<WidthChangeCase> {};
+
+TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatReWraps) {
+  ExpectOnePromptLine<ScreenRun>(GetParam());
+}
+
+TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCuts) {
+  if (!VtermRun::Available()) GTEST_SKIP() << "no libvterm in this build";
+  ExpectOnePromptLine<VtermRun>(GetParam());
+}
+
+// 36 letters and ".txt" after the prompt take 90 columns: two rows at 80.
+const std::string FortyLetters = std::string(36, 'o') + ".txt";
+// 17 letters take 67 columns: one row at 100.
+const std::string SeventeenLetters = "room_of_kamra.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, WidthChange,
+    testing::Values(WidthChangeCase{.name = "OneRowNarrowedUntilItWrapsThenTypedOn",
+                                    .typedFirst = "room.tx",
+                                    .widths = {55},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "TwoRowsNarrowedToThree",
+                                    .fileName = FortyLetters,
+                                    .typedFirst = FortyLetters.substr(0, 39),
+                                    // Not 40: at half the width, both put the cursor in one column.
+                                    .widths = {42},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "TwoRowsWidenedToOne",
+                                    .fileName = FortyLetters,
+                                    .typedFirst = FortyLetters.substr(0, 39),
+                                    .widths = {100},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "NarrowedAndWidenedBack",
+                                    .columns = 100,
+                                    .fileName = SeventeenLetters,
+                                    .typedFirst = SeventeenLetters.substr(0, 16),
+                                    .widths = {60, 100},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "ThreeWidthChangesInARow",
+                                    .columns = 100,
+                                    .fileName = SeventeenLetters,
+                                    .typedFirst = SeventeenLetters.substr(0, 16),
+                                    .widths = {60, 100, 70},
+                                    .straightOn = true,
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "AWidthChangeThenTwoErases",
+                                    .typedFirst = "room.txtxx",
+                                    .widths = {55},
+                                    .typedLast = "\x7f\x7f"},
+                    WidthChangeCase{.name = "KeysTypedStraightAfterAWidthChange",
+                                    .typedFirst = "room",
+                                    .widths = {55},
+                                    .straightOn = true,
+                                    .typedLast = ".txt"}),
+    RowName());
 
 }  // namespace

@@ -41,8 +41,8 @@ struct TypedNameCase {
   // shows this before the rest is typed: the program has read them on their own.
   std::string shownFirst{};
   // On a machine without the system's locales, not even C.UTF-8, as some
-  // minimal images are: the program then decodes UTF-8 itself and knows no
-  // width above ASCII, so an erase there draws the line again.
+  // minimal images are: the program then decodes UTF-8 itself and takes the
+  // widths from its own table.
   bool systemLocalesHidden = false;
 };
 
@@ -127,7 +127,7 @@ const std::string Dagger = "t\xc5\x91r.txt";                     // tőr.txt in 
 const std::string AccentedCapitalErased = "\xc3\x81\x7f{file}";  // Á, then Backspace
 const std::string AccentedCapitalShown = "\xc3\x81\b \b{file}";
 const std::string CapitalOErased = "\xc5\x90\x7f{file}";  // Ő, then Backspace
-const std::string CapitalODrawnAgain = "\xc5\x90\r\x1b[J" + std::string(Prompt) + "{file}";
+const std::string CapitalOShown = "\xc5\x90\b \b{file}";
 const std::string LongFileName(200, 'r');
 const std::string TwoByteCharacter = "\xc3\xa1";  // a with acute
 
@@ -230,11 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xe0\xe1.txt",
                       "\xe2\x7f{file}",
                       "\xe2\b \b{file}"},
-        // Without the system's locales the program decodes UTF-8 itself.
+        // Without the system's locales the program decodes UTF-8 itself, and
+        // knows from its own table that Ő takes one column.
         TypedNameCase{"CLocaleWithoutSystemLocales", CLocale, NoCodePage, Dagger, CapitalOErased,
-                      CapitalODrawnAgain, 0, "", true},
+                      CapitalOShown, 0, "", true},
         TypedNameCase{"CUtf8NamedWithoutSystemLocales", Utf8Locale, NoCodePage, Dagger,
-                      CapitalOErased, CapitalODrawnAgain, 0, "", true},
+                      CapitalOErased, CapitalOShown, 0, "", true},
         // There the C1 controls are the program's own to drop: no locale says so.
         TypedNameCase{"C1ControlsDroppedWithoutSystemLocales", CLocale, NoCodePage, "room.txt",
                       "\xc2\x9b\xc2\x85\xc2\x80\xc2\x9f{file}", "{file}", 0, "", true},

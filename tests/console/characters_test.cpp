@@ -1,16 +1,25 @@
-// Where not even C.UTF-8 can be loaded, typed bytes are decoded as UTF-8 by
-// the program's own rules. They must keep exactly the characters that the C
-// library's UTF-8 keeps, drop exactly the bytes that it drops, and know no
-// width above ASCII.
+// Typed bytes under UTF-8 are decoded by the program's own rules, with a
+// C library's locale or without one: they must keep exactly the characters
+// that the library's UTF-8 keeps within Unicode, and drop exactly the bytes
+// that it drops. Widths come from the library where it has a locale, and
+// from the program's own table of Unicode's data where it has none; a mark
+// takes no column in any locale.
 #include "console/characters.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <cwctype>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "compiled_locale.h"
+#include "console/character_widths.h"
 #include "row_name.h"
 
 namespace {
@@ -48,14 +57,38 @@ std::vector<std::uint8_t> EveryByte() {
 const std::vector<std::uint8_t> EdgeBytes = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
                                              0xA0, 0xBF, 0xC0, 0xC2, 0xE1, 0xF4};
 
-// glibc's UTF-8 still takes the forms beyond U+10FFFF that the first UTF-8
-// had, up to six bytes long, for characters; Unicode has none there, and the
-// program's own rules keep none of them.
-std::vector<TypedCharacter> WithinUnicode(std::vector<TypedCharacter> characters) {
+// The characters that glibc's own UTF-8 gives for the bytes, typed one at
+// a time: a byte that breaks a character begins one of its own, and the
+// controls are dropped. glibc still takes the forms beyond U+10FFFF that
+// the first UTF-8 had, up to six bytes long, for characters; Unicode has
+// none there, no terminal draws them, and the program keeps none of them.
+std::vector<std::string> LibraryCharacters(const std::string& bytes, locale_t utf8) {
   const std::string lastCodePoint = "\xf4\x8f\xbf\xbf";  // U+10FFFF
-  std::erase_if(characters,
-                [&](const TypedCharacter& character) { return character.bytes > lastCodePoint; });
-  return characters;
+  const locale_t previous = uselocale(utf8);
+  std::vector<std::string> kept;
+  std::string partial;
+  std::mbstate_t state{};
+  for (const char byte : bytes) {
+    partial.push_back(byte);
+    for (;;) {
+      wchar_t character = 0;
+      const std::size_t got = std::mbrtowc(&character, &partial.back(), 1, &state);
+      if (got == static_cast<std::size_t>(-2)) break;
+      const std::string whole = std::exchange(partial, {});
+      state = {};
+      if (got == static_cast<std::size_t>(-1)) {
+        if (whole.size() == 1) break;
+        partial.push_back(whole.back());
+        continue;
+      }
+      const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F) ||
+                           iswcntrl(static_cast<wint_t>(character)) != 0;
+      if (!control && whole <= lastCodePoint) kept.push_back(whole);
+      break;
+    }
+  }
+  uselocale(previous);
+  return kept;
 }
 
 // Each first byte in [firstLead, lastLead], then every combination of the
@@ -84,20 +117,20 @@ std::vector<std::string> Sequences(const SequenceFamily& family) {
   return sequences;
 }
 
-// The library's C.UTF-8 is what the program's own rules are compared with.
+// The library's C.UTF-8 is what the program's own rules are compared with,
+// with that locale loaded and without it.
 class OwnUtf8 : public UnderCUtf8, public testing::WithParamInterface<SequenceFamily> {};
 
 TEST_P(OwnUtf8, KeepsWhatTheLibrarysUtf8Keeps) {
   for (const std::string& typed : Sequences(GetParam())) {
-    const std::vector<TypedCharacter> own = TypeAll(typed, nullptr);
-    const std::vector<TypedCharacter> expected = WithinUnicode(TypeAll(typed, utf8));
-    ASSERT_EQ(own.size(), expected.size()) << testing::PrintToString(typed);
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      ASSERT_EQ(own[i].bytes, expected[i].bytes) << testing::PrintToString(typed);
-      const bool ascii = static_cast<std::uint8_t>(own[i].bytes.front()) < 0x80;
-      EXPECT_EQ(own[i].glyph.kind, ascii ? expected[i].glyph.kind : GlyphKind::UnknownWidth)
-          << testing::PrintToString(typed);
-      EXPECT_EQ(own[i].glyph.bytes, own[i].bytes.size());
+    const std::vector<std::string> expected = LibraryCharacters(typed, utf8);
+    for (const locale_t typing : {utf8, locale_t{nullptr}}) {
+      const std::vector<TypedCharacter> kept = TypeAll(typed, typing);
+      ASSERT_EQ(kept.size(), expected.size()) << testing::PrintToString(typed);
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].bytes, expected[i]) << testing::PrintToString(typed);
+        ASSERT_EQ(kept[i].glyph.byteCount, kept[i].bytes.size());
+      }
     }
   }
 }
@@ -120,11 +153,85 @@ TEST_F(UnderCUtf8, AForgottenHalfCharacterLeavesNoByteBehind) {
   EXPECT_EQ(next->bytes, "a");
 }
 
-// The locale's own control class counts too: glibc puts the line and
-// paragraph separators there, which a terminal could act on.
-TEST_F(UnderCUtf8, TheLocalesOwnControlsAreDropped) {
-  EXPECT_TRUE(TypeAll("\xe2\x80\xa8\xe2\x80\xa9", utf8).empty());
-  EXPECT_EQ(TypeAll("\xe2\x80\xa6", utf8).size(), 1U) << "an ellipsis is no control";
+// glibc puts the line and paragraph separators among the controls, which a
+// terminal could act on: dropped with its UTF-8 and without it.
+TEST_F(UnderCUtf8, TheSeparatorsAreDroppedInBothSetUps) {
+  for (const locale_t typing : {utf8, locale_t{nullptr}}) {
+    EXPECT_TRUE(TypeAll("\xe2\x80\xa8\xe2\x80\xa9", typing).empty());
+    EXPECT_EQ(TypeAll("\xe2\x80\xa6", typing).size(), 1U) << "an ellipsis is no control";
+  }
+}
+
+struct WidthCase {
+  const char* name;
+  std::string bytes;  // one character in UTF-8
+  Glyph withTheLibrary;
+  Glyph withoutIt;  // by the program's own table
+};
+
+class CharacterWidth : public UnderCUtf8, public testing::WithParamInterface<WidthCase> {};
+
+TEST_P(CharacterWidth, ComesFromTheLibraryOrTheOwnTable) {
+  const WidthCase& c = GetParam();
+  for (const auto& [typing, glyph] :
+       {std::pair{utf8, c.withTheLibrary}, std::pair{locale_t{nullptr}, c.withoutIt}}) {
+    const std::vector<TypedCharacter> kept = TypeAll(c.bytes, typing);
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(kept[0].glyph.kind, glyph.kind) << (typing == nullptr ? "own" : "library");
+    EXPECT_EQ(kept[0].glyph.width, glyph.width) << (typing == nullptr ? "own" : "library");
+    EXPECT_EQ(kept[0].glyph.byteCount, c.bytes.size());
+  }
+}
+
+constexpr Glyph Columns(std::uint8_t width) {
+  return {GlyphKind::Printing, width, 0};
+}
+constexpr Glyph UnknownWidth{GlyphKind::UnknownWidth, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, CharacterWidth,
+    testing::Values(WidthCase{"AnAccentedLetter", "\xc3\xa1", Columns(1), Columns(1)},
+                    WidthCase{"ACombiningAcute", "\xcc\x81", Columns(0), Columns(0)},
+                    WidthCase{"AHebrewPoint", "\xd6\xb8", Columns(0), Columns(0)},
+                    WidthCase{"AnEnclosingCircle", "\xe2\x83\x9d", Columns(0), Columns(0)},
+                    WidthCase{"AZeroWidthSpace", "\xe2\x80\x8b", Columns(0), Columns(0)},
+                    WidthCase{"ASoftHyphenIsDrawn", "\xc2\xad", Columns(1), Columns(1)},
+                    WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0),
+                              Columns(0)},
+                    WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
+                    WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
+                    WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
+                    WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth}),
+    RowName());
+
+// The table is in order and without overlaps, which its lookup relies on.
+TEST(OwnWidthTable, IsInOrder) {
+  for (std::size_t i = 0; i < std::size(WidthRanges); ++i) {
+    EXPECT_LE(WidthRanges[i].first, WidthRanges[i].last) << i;
+    if (i > 0) {
+      EXPECT_LT(WidthRanges[i - 1].last, WidthRanges[i].first) << i;
+    }
+  }
+}
+
+// Code pages whose C library tables give a mark one column: the mark is
+// drawn on the letter before it, and takes none.
+TEST(CodePageMarks, TakeNoColumn) {
+  const std::optional<std::string> compiled = CompileLocale("he_IL", "CP1255");
+  if (!compiled) GTEST_SKIP() << "localedef or the character map CP1255 is missing";
+  const char* before = std::getenv("LOCPATH");
+  setenv("LOCPATH", compiled->c_str(), 1);
+  const locale_t cp1255 = newlocale(LC_CTYPE_MASK, "he_IL.CP1255", nullptr);
+  before == nullptr ? unsetenv("LOCPATH") : setenv("LOCPATH", before, 1);
+  std::filesystem::remove_all(*compiled);
+  ASSERT_NE(cp1255, nullptr);
+  // Alef, then qamats.
+  const std::vector<TypedCharacter> kept = TypeAll("\xe0\xc8", cp1255);
+  freelocale(cp1255);
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_EQ(kept[0].glyph.width, 1);
+  EXPECT_EQ(kept[1].glyph.kind, GlyphKind::Printing);
+  EXPECT_EQ(kept[1].glyph.width, 0);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +18,58 @@
 std::string ProgramFrom(const std::string& dir, std::string_view locale) {
   return "cd '" + dir + "' && exec env TERM=xterm LC_ALL=" + std::string(locale) + " '" +
          ProgramPath() + "'";
+}
+
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale) {
+  // Bytes left on the terminal come out of cat -v visibly, ESC as ^[.
+  return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +
+         "'; printf '\\nleft:'; stty -icanon min 0 time 3; cat -v; " +
+         "echo ':end'; exec sleep 600";
+}
+
+pid_t ProgramUnder(pid_t shell) {
+  const std::string pid = std::to_string(shell);
+  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+testing::AssertionResult AwaitsKeys(pid_t program) {
+  if (WaitUntil([program] {
+        return !SignalPending(program, SIGWINCH) && SleepsInAKeyWaitForEver(program);
+      })) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the program does not come back to wait for keys";
+}
+
+namespace {
+
+// The cells a row of UTF-8 takes, where each character takes one.
+std::size_t Cells(std::string_view row) {
+  return static_cast<std::size_t>(std::count_if(row.begin(), row.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
+                      std::string_view next) {
+  std::vector<std::string> line;
+  for (const std::string& row : rows) {
+    if (row.starts_with(PromptStart)) line.clear();
+    if (row.starts_with(next)) break;
+    line.push_back(row);
+  }
+  std::string shown;
+  for (const std::string& row : line) {
+    if (!shown.empty()) shown.append((columns - Cells(shown) % columns) % columns, ' ');
+    shown += row;
+  }
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return shown;
 }
 
 namespace {
@@ -58,9 +112,10 @@ int NextServer() {
 
 }  // namespace
 
-ScreenRun::ScreenRun(const std::string& command)
+ScreenRun::ScreenRun(const std::string& command, int columns)
     : server("kamra-test-" + std::to_string(getpid()) + "-" + std::to_string(NextServer())) {
-  Tmux(server, {"new-session", "-d", "-x", "80", "-y", "24", "sh", "-c", command});
+  Tmux(server,
+       {"new-session", "-d", "-x", std::to_string(columns), "-y", "24", "sh", "-c", command});
 }
 
 ScreenRun::~ScreenRun() {
@@ -103,15 +158,12 @@ std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_v
       rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(start); }));
 }
 
-namespace {
-
-// Asks `holds` of the rows every 20 ms for ten seconds.
 testing::AssertionResult WaitForRows(
-    const ScreenRun& screen, const std::function<bool(const std::vector<std::string>&)>& holds,
-    const std::string& wanted) {
+    const std::function<std::vector<std::string>()>& rowsNow,
+    const std::function<bool(const std::vector<std::string>&)>& holds, const std::string& wanted) {
   std::vector<std::string> rows;
   for (int tries = 0; tries < 500; ++tries) {
-    rows = screen.Rows();
+    rows = rowsNow();
     if (holds(rows)) return testing::AssertionSuccess();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -121,24 +173,33 @@ testing::AssertionResult WaitForRows(
   return failure;
 }
 
-}  // namespace
-
-testing::AssertionResult ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
+testing::AssertionResult WaitForRowsStartingWith(
+    const std::function<std::vector<std::string>()>& rowsNow, std::string_view start,
+    std::size_t count) {
   return WaitForRows(
-      *this,
+      rowsNow,
       [&](const std::vector<std::string>& rows) { return RowsStartingWith(rows, start) >= count; },
       std::to_string(count) + " rows beginning with \"" + std::string(start) + "\"");
 }
 
-testing::AssertionResult ScreenRun::WaitForText(std::string_view text) const {
+testing::AssertionResult WaitForRowHolding(const std::function<std::vector<std::string>()>& rowsNow,
+                                           std::string_view text) {
   return WaitForRows(
-      *this,
+      rowsNow,
       [&](const std::vector<std::string>& rows) {
         return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
           return row.find(text) != std::string::npos;
         });
       },
       "row holding \"" + std::string(text) + "\"");
+}
+
+testing::AssertionResult ScreenRun::WaitForRow(std::string_view start, std::size_t count) const {
+  return WaitForRowsStartingWith([this] { return Rows(); }, start, count);
+}
+
+testing::AssertionResult ScreenRun::WaitForText(std::string_view text) const {
+  return WaitForRowHolding([this] { return Rows(); }, text);
 }
 
 std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,38 @@
 inline const std::string Typed = std::string(Prompt);
 // A row's trailing blanks are not kept, the prompt's own included.
 inline const std::string PromptRow = std::string(Prompt.substr(0, Prompt.size() - 1));
+// How a row that begins a prompt line begins, in a window narrower than the
+// prompt too.
+inline constexpr std::string_view PromptStart = Prompt.substr(0, 20);
 
 // The command that starts the program from `dir`, with TERM=xterm and
 // LC_ALL=`locale`, in place of the shell, so that the window's process is
 // the program's.
 std::string ProgramFrom(const std::string& dir, std::string_view locale);
 
+// The same, not in place of the shell: once the program has exited, the
+// shell shows what it left unread on the terminal, between "left:" and
+// ":end" (LeftNothing when nothing), and stays.
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
+inline constexpr std::string_view LeftNothing = "left::end";
+
+// The program that the shell of `shell` runs, or -1.
+pid_t ProgramUnder(pid_t shell);
+
+// Waits until the program sleeps waiting for keys with no time limit and no
+// signal on its way to it: it has drawn all that a resize asks for.
+testing::AssertionResult AwaitsKeys(pid_t program);
+
+// The prompt's line as a terminal `columns` wide shows it, its rows joined:
+// from the last row that begins with PromptStart to the one before `next`.
+std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
+                      std::string_view next);
+
 struct ScreenRun {
   std::string server;  // a tmux server of the run's own
 
-  // Starts `command` under sh in an 80-column window.
-  explicit ScreenRun(const std::string& command);
+  // Starts `command` under sh in a window `columns` wide.
+  explicit ScreenRun(const std::string& command, int columns = 80);
   ScreenRun(const ScreenRun&) = delete;
   ScreenRun& operator=(const ScreenRun&) = delete;
   ~ScreenRun();
@@ -47,6 +69,19 @@ struct ScreenRun {
   [[nodiscard]] testing::AssertionResult WaitForRow(std::string_view start,
                                                     std::size_t count = 1) const;
 };
+
+// Asks `holds` of the rows `rowsNow` gives every 20 ms for ten seconds; a
+// failure shows the screen and what was `wanted`. The waits of every
+// terminal a test renders in.
+testing::AssertionResult WaitForRows(
+    const std::function<std::vector<std::string>()>& rowsNow,
+    const std::function<bool(const std::vector<std::string>&)>& holds, const std::string& wanted);
+// Until `count` rows begin with `start`, or a row holds `text`.
+testing::AssertionResult WaitForRowsStartingWith(
+    const std::function<std::vector<std::string>()>& rowsNow, std::string_view start,
+    std::size_t count);
+testing::AssertionResult WaitForRowHolding(const std::function<std::vector<std::string>()>& rowsNow,
+                                           std::string_view text);
 
 // How many of the rows begin with `start`.
 std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start);

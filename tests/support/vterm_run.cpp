@@ -1,0 +1,164 @@
+#include "vterm_run.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "screen_run.h"
+
+// libvterm is fed from the pseudo-terminal by a thread of its own, as a
+// terminal reads its program's output all the time: an answer to a report
+// goes back at once, whatever the test is doing.
+struct VtermRun::Terminal {
+  int master = -1;
+  pid_t pid = -1;
+  VTerm* vterm = nullptr;
+  VTermScreen* screen = nullptr;
+  mutable std::mutex lock;
+  std::atomic<bool> ending{false};
+  std::thread reader;
+
+  void Read() {
+    while (!ending) {
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = read(master, chunk, sizeof chunk);
+      // The pseudo-terminal's other side is gone once the command has ended.
+      if (got <= 0 && errno != EINTR && errno != EAGAIN) return;
+      if (got <= 0) continue;
+      const std::lock_guard<std::mutex> held(lock);
+      vterm_input_write(vterm, chunk, static_cast<std::size_t>(got));
+    }
+  }
+};
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// What the terminal says back to the program: its answers to reports.
+void Answer(const char* bytes, std::size_t length, void* user) {
+  WriteAll(static_cast<VtermRun::Terminal*>(user)->master, {bytes, length});
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool VtermRun::Available() {
+  return true;
+}
+
+VtermRun::VtermRun(const std::string& command, int columns)
+    : terminal(std::make_unique<Terminal>()) {
+  Terminal& t = *terminal;
+  struct winsize size {
+    24, static_cast<unsigned short>(columns), 0, 0
+  };
+  t.pid = forkpty(&t.master, nullptr, nullptr, &size);
+  if (t.pid < 0) throw std::runtime_error("forkpty");
+  if (t.pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  t.vterm = vterm_new(24, columns);
+  vterm_set_utf8(t.vterm, 1);
+  vterm_output_set_callback(t.vterm, Answer, &t);
+  t.screen = vterm_obtain_screen(t.vterm);
+  vterm_screen_reset(t.screen, 1);
+  t.reader = std::thread([&t] { t.Read(); });
+}
+
+VtermRun::~VtermRun() {
+  Terminal& t = *terminal;
+  kill(t.pid, SIGKILL);
+  waitpid(t.pid, nullptr, 0);
+  t.ending = true;
+  t.reader.join();
+  close(t.master);
+  vterm_free(t.vterm);
+}
+
+void VtermRun::Type(std::string_view bytes) const {
+  WriteAll(terminal->master, bytes);
+}
+
+void VtermRun::Resize(int columns, int rows) const {
+  Terminal& t = *terminal;
+  const std::lock_guard<std::mutex> held(t.lock);
+  vterm_set_size(t.vterm, rows, columns);
+  const struct winsize size {
+    static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0
+  };
+  ioctl(t.master, TIOCSWINSZ, &size);
+}
+
+pid_t VtermRun::ProcessId() const {
+  return terminal->pid;
+}
+
+std::vector<std::string> VtermRun::Rows() const {
+  Terminal& t = *terminal;
+  const std::lock_guard<std::mutex> held(t.lock);
+  int height = 0;
+  int width = 0;
+  vterm_get_size(t.vterm, &height, &width);
+  std::vector<std::string> rows;
+  for (int row = 0; row < height; ++row) {
+    std::string text;
+    for (int column = 0; column < width; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(t.screen, {row, column}, &cell);
+      if (cell.chars[0] == 0) text += ' ';
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+        AppendUtf8(text, cell.chars[i]);
+      }
+      if (cell.width == 2) ++column;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+testing::AssertionResult VtermRun::WaitForText(std::string_view text) const {
+  return WaitForRowHolding([this] { return Rows(); }, text);
+}
+
+testing::AssertionResult VtermRun::WaitForRow(std::string_view start, std::size_t count) const {
+  return WaitForRowsStartingWith([this] { return Rows(); }, start, count);
+}

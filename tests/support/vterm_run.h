@@ -1,0 +1,46 @@
+// The program on a pseudo-terminal whose other side is libvterm, the
+// terminal engine of Neovim's and Emacs's terminals. Where tmux re-wraps the
+// rows on a resize, libvterm cuts them, as xterm and the Linux console do;
+// it answers the program's reports as any terminal does, at once, and gives
+// its screen as rows. The same calls as ScreenRun, so that one test runs in
+// both.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VtermRun {
+  // Whether this build has libvterm: cross builds have none for their
+  // architecture, and their tests skip.
+  static bool Available();
+
+  // Starts `command` under sh in a terminal `columns` wide and 24 rows high.
+  explicit VtermRun(const std::string& command, int columns = 80);
+  VtermRun(const VtermRun&) = delete;
+  VtermRun& operator=(const VtermRun&) = delete;
+  ~VtermRun();
+
+  // Sends the bytes as keys, exactly as they are.
+  void Type(std::string_view bytes) const;
+  // Makes the terminal `columns` wide and `rows` high, and then tells the
+  // kernel, as a terminal whose window is dragged does.
+  void Resize(int columns, int rows = 24) const;
+  // The process that the command runs in.
+  [[nodiscard]] pid_t ProcessId() const;
+  // The rows as the terminal holds them now, without trailing blanks.
+  [[nodiscard]] std::vector<std::string> Rows() const;
+  // Waits until a row holds `text`; a failure shows the screen.
+  [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
+  // Waits until `count` rows begin with `start`; a failure shows the screen.
+  [[nodiscard]] testing::AssertionResult WaitForRow(std::string_view start,
+                                                    std::size_t count = 1) const;
+
+  struct Terminal;
+  std::unique_ptr<Terminal> terminal;
+};
