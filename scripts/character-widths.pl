@@ -116,7 +116,8 @@ struct WidthRange {
 };
 
 // In order, without overlaps; every character outside them takes one column.
+// clang-format off
 inline constexpr WidthRange WidthRanges[] = {
 HEAD
 printf "    {0x%04X, 0x%04X, WidthClass::%s},\n", @$_ for @ranges;
-print "};\n";
+print "};\n// clang-format on\n";

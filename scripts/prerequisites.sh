@@ -9,7 +9,7 @@ set -euo pipefail
 packages_for() {
   case $1 in
     build)   echo cmake g++ make gzip ;;
-    test)    echo cmake g++ make gzip libgtest-dev man-db dash tmux locales ;;
+    test)    echo cmake g++ make gzip libgtest-dev man-db dash tmux locales libvterm-dev pkg-config unicode-data ;;
     lint)    echo cmake g++ make clang-format clang-tidy libgtest-dev libbenchmark-dev ;;
     fuzz)    echo cmake clang libclang-rt-dev make ;;
     bench)   echo cmake g++ make libbenchmark-dev time ;;

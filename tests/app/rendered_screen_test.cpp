@@ -19,6 +19,7 @@ struct EditCase {
   std::string typed;
   std::string keptName;  // the file that must open
   std::string shown;     // the prompt's rows once the name is in
+  int columns = 80;
 };
 
 class RenderedName : public testing::TestWithParam<EditCase> {};
@@ -26,7 +27,7 @@ class RenderedName : public testing::TestWithParam<EditCase> {};
 TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   const EditCase& c = GetParam();
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
-  ScreenRun screen(std::string(c.terminalSetUp) + " " + ProgramFrom(file.dir, c.locale));
+  ScreenRun screen(std::string(c.terminalSetUp) + " " + ProgramFrom(file.dir, c.locale), c.columns);
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
@@ -34,6 +35,8 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
   EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
       << "the prompt was drawn twice: " << testing::PrintToString(rows);
+  EXPECT_TRUE(PromptBelowTheBanner(rows))
+      << "the banner did not stand: " << testing::PrintToString(rows);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
 
@@ -73,7 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         // from the row below it.
         EditCase{"NoReportedWidthThenEraseOnTheSecondRow", "C", "stty cols 0 &&",
                  std::string(31, 'x').append("\t\x7f.txt\r"), std::string(31, 'x').append(".txt"),
-                 std::string(30, 'x').append("\nx.txt")}),
+                 std::string(30, 'x').append("\nx.txt")},
+        // Nor a window wider than 80 whose width is not reported: its cursor's
+        // column tells that the name stands on one row.
+        EditCase{"NoReportedWidthOfAWideWindow", "C", "stty cols 0 &&",
+                 std::string(31, 'x').append("\x7f.txt\r"), std::string(30, 'x').append(".txt"),
+                 std::string(30, 'x').append(".txt"), 100},
+        // The terminal's own tab stops are not the program's: its Tab is spaces.
+        EditCase{"TabStopsOfFourThenErase", "C", "tabs -4 &&",
+                 std::string("\t").append(25, 'x').append("\x7f.txt\r"),
+                 std::string("\t").append(24, 'x').append(".txt"),
+                 std::string(6, ' ').append(24, 'x').append("\n.txt")}),
     RowName());
 
 // At 80 columns a Tab at column 79 is one space, which fills the row; at

@@ -29,12 +29,6 @@ std::string UnknownWidths(std::size_t count) {
   return characters;
 }
 
-// The banner's last line, the empty line, then the prompt.
-bool PromptBelowTheBanner(const std::vector<std::string>& rows) {
-  const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
-  return rows.end() - credit >= 3 && credit[1].empty() && credit[2].starts_with(PromptStart);
-}
-
 struct ScreenCase {
   const char* name;
   const char* locale;
@@ -144,11 +138,15 @@ struct WidthChangeCase {
   int columns = 80;                   // at the start
   std::string fileName = "room.txt";  // the room, opened from its own folder
   std::string typedFirst;
+  // What the screen then shows, as the typing's end; empty: its last letters.
+  std::string shownFirst{};
   std::vector<int> widths;  // one after another
   // The keys after the last width, without waiting for the program to meet
   // it, and without waiting between the widths either.
   bool straightOn = false;
   std::string typedLast;  // then Enter
+  // The name as the screen shows it at the end; empty: the file's name.
+  std::string shown{};
 };
 
 template <typename Terminal>
@@ -156,9 +154,11 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
   const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C.UTF-8"), c.columns);
   ASSERT_TRUE(screen.WaitForRow(PromptStart));
-  screen.Type(c.typedFirst);
-  ASSERT_TRUE(screen.WaitForText(c.typedFirst.substr(c.typedFirst.size() - 3)));
   const pid_t program = ProgramUnder(screen.ProcessId());
+  screen.Type(c.typedFirst);
+  ASSERT_TRUE(screen.WaitForText(c.shownFirst.empty() ? c.typedFirst.substr(c.typedFirst.size() - 3)
+                                                      : c.shownFirst));
+  ASSERT_TRUE(AwaitsKeys(program));
   for (const int width : c.widths) {
     screen.Resize(width);
     if (!c.straightOn) {
@@ -173,7 +173,8 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
   EXPECT_TRUE(PromptBelowTheBanner(rows))
       << "the banner did not stand: " << testing::PrintToString(rows);
   const auto columns = static_cast<std::size_t>(c.widths.back());
-  EXPECT_EQ(ShownLine(rows, columns, "helyes irany"), Typed + c.fileName);
+  EXPECT_EQ(ShownLine(rows, columns, "helyes irany"),
+            Typed + (c.shown.empty() ? c.fileName : c.shown));
   EXPECT_EQ(RowsStartingWith(rows, "helyes irany : kelet."), 1U) << testing::PrintToString(rows);
   screen.Type("\r");
   ASSERT_TRUE(screen.WaitForText(":end"));
@@ -196,6 +197,16 @@ TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCuts) {
 const std::string FortyLetters = std::string(36, 'o') + ".txt";
 // 17 letters take 67 columns: one row at 100.
 const std::string SeventeenLetters = "room_of_kamra.txt";
+// Tabs ("t") and letters that a terminal's own tabs would put elsewhere than
+// the spaces of a Tab do, once the width changes.
+std::string Tabbed(std::string_view pattern) {
+  return ReplaceAll(pattern, "t", "\t");
+}
+const std::string TabsAtTwentySix = Tabbed("taatattatttttatttataaataaaatatttataa");
+// As drawn again at 41 columns.
+const std::string TabsAtFortyOneShown =
+    "       aa      a               a                                        a                 "
+    "       a       aaa     aaaa     a                       a       aa.txt";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, WidthChange,
@@ -231,11 +242,82 @@ INSTANTIATE_TEST_SUITE_P(
                                     .typedFirst = "room.txtxx",
                                     .widths = {55},
                                     .typedLast = "\x7f\x7f"},
+                    // A terminal keeps a Tab's cells as drawn, and the line is laid out
+                    // from them: nothing above the prompt is erased.
+                    WidthChangeCase{
+                        .name = "ATabInTheNameThenWider",
+                        .fileName = std::string(22, 'a') + "\t" + std::string(21, 'a') + ".txt",
+                        .typedFirst = std::string(22, 'a') + "\t" + std::string(21, 'a'),
+                        .widths = {100},
+                        .typedLast = ".txt",
+                        .shown = std::string(22, 'a') + std::string(8, ' ') + std::string(21, 'a') +
+                                 ".txt"},
+                    WidthChangeCase{.name = "ManyTabsInANarrowWindowThenWider",
+                                    .columns = 26,
+                                    .fileName = TabsAtTwentySix + ".txt",
+                                    .typedFirst = TabsAtTwentySix,
+                                    .shownFirst = "aa",
+                                    .widths = {41},
+                                    .typedLast = ".txt",
+                                    .shown = TabsAtFortyOneShown},
                     WidthChangeCase{.name = "KeysTypedStraightAfterAWidthChange",
                                     .typedFirst = "room",
-                                    .widths = {55},
+                                    .widths = {52},
                                     .straightOn = true,
                                     .typedLast = ".txt"}),
     RowName());
+
+}  // namespace
+
+namespace {
+
+// A window narrowed and widened back to where the line was drawn: a
+// terminal that cuts has lost the cells past the narrow width, so the line
+// is drawn again at its rows; while the program was stopped, or with both
+// window signals at once.
+struct BackCase {
+  const char* name;
+  bool stopped;
+};
+
+template <typename Terminal>
+void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), "room.txt");
+  const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C"));
+  ASSERT_TRUE(screen.WaitForRow(PromptStart));
+  const pid_t program = ProgramUnder(screen.ProcessId());
+  screen.Type("room.tx");
+  ASSERT_TRUE(screen.WaitForText("room.tx"));
+  ASSERT_TRUE(AwaitsKeys(program));
+  if (c.stopped) {
+    kill(program, SIGSTOP);
+    ASSERT_TRUE(WaitForState(program, 'T'));
+  }
+  screen.Resize(40);
+  screen.Resize(80);
+  if (c.stopped) kill(program, SIGCONT);
+  ASSERT_TRUE(AwaitsKeys(program));
+  screen.Type("t\r");
+  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
+  const std::vector<std::string> rows = screen.Rows();
+  EXPECT_EQ(ShownLine(rows, 80, "helyes irany"), Typed + "room.txt");
+  EXPECT_EQ(RowsStartingWith(rows, PromptStart), 1U) << testing::PrintToString(rows);
+}
+
+class WidthBack : public testing::TestWithParam<BackCase> {};
+
+TEST_P(WidthBack, ShowsTheNameInATerminalThatCuts) {
+  if (!VtermRun::Available()) GTEST_SKIP() << "no libvterm in this build";
+  ExpectTheNameShownAfterAWidthBack<VtermRun>(GetParam());
+}
+
+TEST_P(WidthBack, ShowsTheNameInATerminalThatReWraps) {
+  ExpectTheNameShownAfterAWidthBack<ScreenRun>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WidthBack,
+                         testing::Values(BackCase{"WhileStopped", true},
+                                         BackCase{"TwoAtOnce", false}),
+                         RowName());
 
 }  // namespace

@@ -131,6 +131,12 @@ const std::string CapitalOShown = "\xc5\x90\b \b{file}";
 const std::string LongFileName(200, 'r');
 const std::string TwoByteCharacter = "\xc3\xa1";  // a with acute
 
+std::string Repeated(std::string_view text, std::size_t count) {
+  std::string repeated;
+  for (std::size_t i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedName,
     testing::Values(
@@ -147,6 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A surrogate, an overlong form, bytes that begin nothing and a character cut short.
         TypedNameCase{"MalformedUtf8IsNeitherKeptNorShown", Utf8Locale, NoCodePage, "room.txt",
                       "\xed\xa0\x80\xc0\xaf\xe0\x80\xaf\xf5\x80\xc3{file}", "{file}"},
+        // glibc's C.UTF-8 takes them for characters; no terminal draws them.
+        TypedNameCase{"FormsBeyondUnicodeAreNeitherKeptNorShown", Utf8Locale, NoCodePage,
+                      "room.txt",
+                      "a\xf4\x90\x80\x80"
+                      "b\xf8\x88\x80\x80\x80"
+                      "c\x7f\x7f\x7f{file}",
+                      "abc\b \b\b \b\b \b{file}"},
         // The terminal's own kill and word-erase keys.
         TypedNameCase{"KillKeyErasesTheName", CLocale, NoCodePage, "room.txt", "abc\x15{file}",
                       "abc\b \b\b \b\b \b{file}"},
@@ -230,12 +243,34 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xe0\xe1.txt",
                       "\xe2\x7f{file}",
                       "\xe2\b \b{file}"},
+        // Qamats after a letter takes no column, though the code page's
+        // table gives it one: its erase draws the line again.
+        TypedNameCase{"Cp1255PointTakesNoColumn",
+                      {},
+                      {"he_IL", "CP1255"},
+                      "room.txt",
+                      "x\xc8"
+                      "b\x7f\x7f\x7f{file}",
+                      "x\xc8"
+                      "b\b \b\r\x1b[J" +
+                          std::string(Prompt) + "x\b \b{file}"},
         // Without the system's locales the program decodes UTF-8 itself, and
         // knows from its own table that Ő takes one column.
         TypedNameCase{"CLocaleWithoutSystemLocales", CLocale, NoCodePage, Dagger, CapitalOErased,
                       CapitalOShown, 0, "", true},
         TypedNameCase{"CUtf8NamedWithoutSystemLocales", Utf8Locale, NoCodePage, Dagger,
                       CapitalOErased, CapitalOShown, 0, "", true},
+        // An ordinary Hungarian name on a minimal machine: each letter one
+        // column, however many, so an erase after them is a backspace.
+        TypedNameCase{"AccentedNameWithoutSystemLocales",
+                      {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "hu_HU.UTF-8"}},
+                      NoCodePage,
+                      "szoba_" + Repeated("\xc3\xa1", 30) + ".txt",
+                      "{file}x\x7f",
+                      "{file}x\b \b",
+                      0,
+                      "",
+                      true},
         // There the C1 controls are the program's own to drop: no locale says so.
         TypedNameCase{"C1ControlsDroppedWithoutSystemLocales", CLocale, NoCodePage, "room.txt",
                       "\xc2\x9b\xc2\x85\xc2\x80\xc2\x9f{file}", "{file}", 0, "", true},
@@ -346,5 +381,49 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
+
+}  // namespace
+
+namespace {
+
+struct NoSequencesCase {
+  const char* name;
+  std::string typed;   // before the Backspace
+  std::string erased;  // what the Backspace writes; {prompt} stands for the prompt
+};
+
+class WithoutSequences : public testing::TestWithParam<NoSequencesCase> {};
+
+// With TERM=dumb the cursor goes back along its own row only, by BS and CR.
+TEST_P(WithoutSequences, AnEraseDrawsWhatTheRowCan) {
+  const NoSequencesCase& c = GetParam();
+  TerminalRun run;
+  run.Start({.environment = {{"TERM", "dumb"}}});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  run.Type(c.typed);
+  ASSERT_TRUE(run.WaitFor(c.typed));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t typed = run.output.size();
+  run.Type("\x7f");
+  const std::string erased = ReplaceAll(c.erased, "{prompt}", Prompt);
+  ASSERT_TRUE(run.WaitFor(erased, typed));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(typed), erased);
+}
+
+// The prompt takes 50 of the 80 columns.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WithoutSequences,
+    testing::Values(NoSequencesCase{"ABackspace", "ab", "\b \b"},
+                    // The row is full and the cursor waits at its last column, where BS
+                    // would take the letter before: the row is drawn again, a blank over
+                    // the letter, and drawn again to end where the cursor must stand.
+                    NoSequencesCase{
+                        "AtTheMargin", std::string(29, 'a') + "b",
+                        "\r{prompt}" + std::string(29, 'a') + " \r{prompt}" + std::string(29, 'a')},
+                    // No row can be climbed: the line goes on a fresh line.
+                    NoSequencesCase{"AtTheStartOfTheSecondRow", std::string(31, 'a'),
+                                    "\r\n{prompt}" + std::string(30, 'a')}),
+    RowName());
 
 }  // namespace

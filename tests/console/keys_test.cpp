@@ -19,6 +19,9 @@ struct Scanned {
 void PrintTo(const Scanned& scanned, std::ostream* os) {
   if (scanned.key.kind == KeyKind::Byte) {
     *os << "byte " << static_cast<int>(scanned.key.byte);
+  } else if (scanned.key.kind == KeyKind::CursorReport) {
+    *os << "cursor at row " << scanned.key.at.row << ", column " << scanned.key.at.column << ", "
+        << scanned.length << " bytes";
   } else {
     *os << "ignored, " << scanned.length << " bytes";
   }
@@ -29,6 +32,9 @@ constexpr Scanned Byte(std::uint8_t byte) {
 }
 constexpr Scanned Ignored(std::size_t length) {
   return {{KeyKind::Ignored, 0}, length};
+}
+constexpr Scanned Report(std::uint16_t row, std::uint16_t column, std::size_t length) {
+  return {{KeyKind::CursorReport, 0, {row, column}}, length};
 }
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
@@ -91,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EnterBreaksASequence", "\x1b[1\r", {Ignored(3), Byte(13)}},
         DecodeCase{"Ss3BrokenByEnter", "\x1bO\r", {Ignored(2), Byte(13)}},
         DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Ignored(4)}},
+        // The terminal's answer to where its cursor is, in its plain form and
+        // in DEC's private one; anything else ending in R is a key like any.
+        DecodeCase{"CursorReport", "\x1b[12;7R", {Report(12, 7, 7)}},
+        DecodeCase{"PrivateCursorReport", "\x1b[?12;7R", {Report(12, 7, 8)}},
+        DecodeCase{"ShiftF3HasTheShapeOfAReport", "\x1b[1;2R", {Report(1, 2, 6)}},
+        DecodeCase{"ReportOfAHugeColumn", "\x1b[1;99999R", {Report(1, 0xFFFF, 10)}},
+        DecodeCase{"NotReports",
+                   "\x1b[12R\x1b[;7R\x1b[1;2;3R\x1b[1;2 R\x1b[1;2r",
+                   {Ignored(5), Ignored(5), Ignored(8), Ignored(7), Ignored(6)}},
         // However long its parameters, a sequence is one key, and
         // nothing of it is typed.
         DecodeCase{"LongParametersAreOneKey",

@@ -1,5 +1,7 @@
 #include "screen_run.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,8 +127,17 @@ ScreenRun::~ScreenRun() {
   }
 }
 
+// tmux sets the window's new size on its terminal a moment after the
+// command returns; keys typed before that would meet the old width.
 void ScreenRun::Resize(int columns, int rows) const {
   Tmux(server, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  const std::string terminal = "/proc/" + std::to_string(ProcessId()) + "/fd/0";
+  const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY);
+  WaitUntil([&] {
+    struct winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == rows;
+  });
+  close(fd);
 }
 
 pid_t ScreenRun::ProcessId() const {
@@ -151,6 +162,11 @@ std::vector<std::string> ScreenRun::Rows() const {
     rows.push_back(row);
   }
   return rows;
+}
+
+bool PromptBelowTheBanner(const std::vector<std::string>& rows) {
+  const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
+  return rows.end() - credit >= 3 && credit[1].empty() && credit[2].starts_with(PromptStart);
 }
 
 std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start) {
