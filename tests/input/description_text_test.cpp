@@ -92,7 +92,7 @@ struct NamedScan {
 };
 
 const std::vector<NamedScan> Scans = {{"Bytes", BlockScan::Bytes},
-                                      {"Words", BlockScan::Words},
+                                      {"Uint64", BlockScan::Uint64},
                                       {"Vectors", BlockScan::Vectors},
                                       {"Avx2", BlockScan::Avx2}};
 
