@@ -174,6 +174,15 @@ bool HasAvx2() {
 }
 #endif
 
+// Whether this build, on this processor, can scan that way.
+bool CanScanWith(BlockScan scan) {
+#if KAMRA_X86_SCAN
+  return scan != BlockScan::Avx2 || HasAvx2();
+#else
+  return scan != BlockScan::Avx2;
+#endif
+}
+
 RunScan ScanFor(BlockScan scan) {
   switch (scan) {
     case BlockScan::Bytes:
@@ -215,14 +224,6 @@ void CutWords(const char* text, std::size_t length, DescriptionPass& pass) {
 }
 
 }  // namespace
-
-bool CanScanWith(BlockScan scan) {
-#if KAMRA_X86_SCAN
-  return scan != BlockScan::Avx2 || HasAvx2();
-#else
-  return scan != BlockScan::Avx2;
-#endif
-}
 
 BlockScan DefaultScan() {
   if (CanScanWith(BlockScan::Avx2)) return BlockScan::Avx2;

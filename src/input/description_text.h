@@ -31,15 +31,13 @@ struct DescriptionPass {
 // the reference that tests and fuzzing hold the others to.
 enum class BlockScan { Bytes, Uint64, Vectors, Avx2 };
 
-// Whether this build, on this processor, can scan that way.
-bool CanScanWith(BlockScan scan);
-
 // The way a pass scans unless told otherwise, taken at start: the widest
 // that the processor has instructions for.
 BlockScan DefaultScan();
 
-// Scans that way from now on, when it can. Tests and fuzzing hold each way
-// in turn to the same rules.
+// Scans that way from now on, and true, when this build on this processor
+// can; false, and the scan left as it was, when it cannot. Tests and fuzzing
+// hold each way in turn to the same rules.
 bool ScanWith(BlockScan scan);
 
 // How many bytes at the end of `piece` form a line end (0, 1 or 2).
