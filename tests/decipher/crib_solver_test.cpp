@@ -32,7 +32,7 @@ class CribRulesOn : public testing::TestWithParam<CribCase> {};
 TEST_P(CribRulesOn, LeaveTheKeyThatTheirMatchesRecord) {
   const CribCase& c = GetParam();
   ASSERT_TRUE(PassInPieces(c.text));
-  EXPECT_EQ(SolveCribs(), c.failingRule);
+  EXPECT_EQ(ApplyCribRules(), c.failingRule);
   for (const KeyFact& fact : c.facts) {
     EXPECT_EQ(KeyIs(fact.cipher, fact.plain), fact.holds)
         << "'" << fact.cipher << "' stands for '" << fact.plain << "'";

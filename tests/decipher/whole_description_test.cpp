@@ -112,9 +112,9 @@ TEST(RandomRooms, GiveWhatTheRulesGive) {
     ASSERT_TRUE(words.has_value());
     ASSERT_TRUE(PassInPieces(cipher));
     const ReferenceSolution expected = ReferenceCribs(*words);
-    ASSERT_EQ(SolveCribs(), expected.failingRule) << cipher;
+    ASSERT_EQ(ApplyCribRules(), expected.failingRule) << cipher;
     ++stops.at(static_cast<std::size_t>(expected.failingRule));
-    if (expected.failingRule != 0) continue;
+    if (expected.failingRule != NoFailingRule) continue;
     FindDirection();
     ASSERT_EQ(Direction, ReferenceDirection(*words, expected.key)) << cipher;
   }

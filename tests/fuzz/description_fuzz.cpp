@@ -53,9 +53,9 @@ void RequireReferenceKey(const ReferenceKey& key) {
 // give: the same first rule that no word fits, the same key, the same direction.
 void RequireReferenceSolution(const std::vector<std::string>& words) {
   const ReferenceSolution expected = ReferenceCribs(words);
-  Require(SolveCribs() == expected.failingRule);
+  Require(ApplyCribRules() == expected.failingRule);
   RequireReferenceKey(expected.key);
-  if (expected.failingRule != 0) return;
+  if (expected.failingRule != NoFailingRule) return;
   FindDirection();
   Require(Direction == ReferenceDirection(words, expected.key));
 }

@@ -51,7 +51,7 @@ bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cu
 
 std::string Decipher(std::string_view fileBytes) {
   if (!PassInPieces(fileBytes)) return "tul sok szo.";
-  if (SolveCribs() != 0) return "nincs megoldas.";
+  if (ApplyCribRules() != NoFailingRule) return "nincs megoldas.";
   FindDirection();
   return Direction;
 }

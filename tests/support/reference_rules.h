@@ -28,7 +28,7 @@ inline bool StandsFor(const ReferenceKey& key, char cipher, char plain) {
 }
 
 struct ReferenceSolution {
-  int failingRule = 0;  // the first rule, from 1, that no word fits; 0: none
+  int failingRule = NoFailingRule;  // or the first rule, from 1, that no word fits
   ReferenceKey key;
 };
 
