@@ -8,9 +8,9 @@
 #include "decipher/key_table.h"
 #include "input/word_table.h"
 #include "pipeline.h"
-#include "program_run.h"
 #include "room_text.h"
 #include "row_name.h"
+#include "text.h"
 
 namespace {
 
