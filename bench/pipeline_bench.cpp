@@ -1,7 +1,7 @@
 // The description pipeline (reading in pieces, joining, normalising,
 // splitting, solving, finding) on generated descriptions of the shapes that
 // users paste, with each way of scanning the pieces (scan 0: a byte at a
-// time, 1: 64-bit words, 2: generic vectors, 3: AVX2). The one with many
+// time, 1: 64-bit integers, 2: generic vectors, 3: AVX2). The one with many
 // words stops at the 51st.
 #include <benchmark/benchmark.h>
 

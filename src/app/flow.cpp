@@ -75,7 +75,7 @@ ReadOutcome ReadWithInterruptKey() {
 RunEnd RunStages() {
   if (AskFileName() == NameOutcome::InputEnded) return RunEnd::InputEnded;
   if (const std::optional<RunEnd> refused = EndOfReading(ReadWithInterruptKey())) return *refused;
-  if (ApplyCribRules() == CribOutcome::NoSolution) return RunEnd::NoSolution;
+  if (ApplyCribRules() != NoFailingRule) return RunEnd::NoSolution;
   FindDirection();
   return RunEnd::Verdict;
 }

@@ -87,14 +87,10 @@ bool ApplyRule(const CribRule& rule) {
 
 }  // namespace
 
-int SolveCribs() {
+int ApplyCribRules() {
   ClearKey();
   for (std::size_t rule = 0; rule < CribRules.size(); ++rule) {
     if (!ApplyRule(CribRules.at(rule))) return static_cast<int>(rule) + 1;
   }
-  return 0;
-}
-
-CribOutcome ApplyCribRules() {
-  return SolveCribs() == 0 ? CribOutcome::Solved : CribOutcome::NoSolution;
+  return NoFailingRule;
 }

@@ -54,14 +54,11 @@ inline constexpr std::array<CribRule, 13> CribRules{{
 }};
 // clang-format on
 
-// Clears the key and applies the rules in order to WordTable. Returns the
-// number of the first rule that matched no slot, or 0 when all of them did.
-int SolveCribs();
+// What ApplyCribRules returns when every rule matched a slot.
+inline constexpr int NoFailingRule = 0;
 
-enum class CribOutcome {
-  Solved,      // every rule matched a slot: KeyTable is filled
-  NoSolution,  // a crib word cannot be placed, and the later rules were not tried
-};
-
-// SolveCribs, as the run's outcome.
-CribOutcome ApplyCribRules();
+// Clears the key and applies the rules in order to WordTable, each to every
+// slot. Returns the number, from 1, of the first rule that matched no slot:
+// its crib word cannot be placed, and the later rules were not tried. Returns
+// NoFailingRule when every rule matched, and the key is what they recorded.
+int ApplyCribRules();

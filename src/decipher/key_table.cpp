@@ -1,10 +1,18 @@
 #include "decipher/key_table.h"
 
+#include <array>
 #include <cstddef>
 
-KeyEntries KeyTable;
-
 namespace {
+
+struct KeyEntries {
+  std::array<char, 26> lowerKey{};  // cipher 'a' to 'z'
+  std::array<char, 26> upperKey{};  // cipher 'A' to 'Z'
+  char commaKey = '\0';
+  char periodKey = '\0';
+};
+
+KeyEntries KeyTable;
 
 // How far `letter` stands from `first` in the alphabet; `letter` is not before it.
 std::size_t LetterIndex(char letter, char first) {

@@ -1,17 +1,7 @@
 // The substitution key: for each cipher character, the plain character it
-// stands for, or the null character while nothing is known.
+// stands for, or the null character while nothing is known. Only these
+// routines read or write it.
 #pragma once
-
-#include <array>
-
-struct KeyEntries {
-  std::array<char, 26> lowerKey{};  // cipher 'a' to 'z'
-  std::array<char, 26> upperKey{};  // cipher 'A' to 'Z'
-  char commaKey = '\0';
-  char periodKey = '\0';
-};
-
-extern KeyEntries KeyTable;
 
 void ClearKey();
 

@@ -17,7 +17,7 @@
 #endif
 
 // Where the compiler's generic vectors become vector instructions; elsewhere
-// they become plain code, slower than the 64-bit words.
+// they become plain code, slower than the 64-bit integers.
 #if defined(__SSE2__) || defined(__ARM_NEON) || defined(__ALTIVEC__) || defined(__VX__)
 #define KAMRA_VECTOR_UNIT 1
 #else
@@ -72,37 +72,38 @@ constexpr std::uint64_t EveryByte(std::uint8_t byte) {
   return 0x0101010101010101ULL * byte;
 }
 
-// The top bit of each byte of `word` that holds `byte`. No sum carries into
+// The top bit of each byte of `bytes` that holds `byte`. No sum carries into
 // the next byte, so every lane is marked exactly, the first one and the rest.
-std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+std::uint64_t BytesEqual(std::uint64_t bytes, char byte) {
   constexpr std::uint64_t Low7 = EveryByte(0x7F);
-  const std::uint64_t zeroWhereEqual = word ^ EveryByte(static_cast<std::uint8_t>(byte));
+  const std::uint64_t zeroWhereEqual = bytes ^ EveryByte(static_cast<std::uint8_t>(byte));
   // The top bit is set where any of the byte's bits is.
   const std::uint64_t nonZero = ((zeroWhereEqual & Low7) + Low7) | zeroWhereEqual;
   return ~nonZero & EveryByte(0x80);
 }
 
-std::size_t ScanWords(const char* text, std::size_t at, std::size_t length, bool breaks) {
+std::size_t ScanUint64(const char* text, std::size_t at, std::size_t length, bool breaks) {
   constexpr std::size_t Block = sizeof(std::uint64_t);
   // In a run of breaks, the lanes that end it are those that hold none.
   const std::uint64_t flip = breaks ? EveryByte(0x80) : 0;
   for (; at + Block <= length; at += Block) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text + at, Block);
-    const std::uint64_t ends =
-        (BytesEqual(word, Space) | BytesEqual(word, LineFeed) | BytesEqual(word, CarriageReturn)) ^
-        flip;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text + at, Block);
+    const std::uint64_t ends = (BytesEqual(bytes, Space) | BytesEqual(bytes, LineFeed) |
+                                BytesEqual(bytes, CarriageReturn)) ^
+                               flip;
     if (ends != 0) return at + FirstMarkedByte(ends);
   }
   return ScanBytes(text, at, length, breaks);
 }
 
 // GCC's and Clang's generic vectors: 16 byte lanes, and the same 16 bytes as
-// two 64-bit words, whose order in memory is the lanes' on either byte order.
+// two 64-bit integers, whose order in memory is the lanes' on either byte
+// order.
 using ByteLanes = std::uint8_t __attribute__((vector_size(16)));
-using WordLanes = std::uint64_t __attribute__((vector_size(16)));
+using Uint64Lanes = std::uint64_t __attribute__((vector_size(16)));
 
-// Where the first marked lane of two words in memory order is.
+// Where the first marked lane of two 64-bit integers in memory order is.
 std::size_t FirstMarkedLane(std::uint64_t first, std::uint64_t second) {
   return first != 0 ? FirstMarkedByte(first) : sizeof first + FirstMarkedByte(second);
 }
@@ -111,7 +112,7 @@ std::size_t FirstMarkedLane(std::uint64_t first, std::uint64_t second) {
 // break, or with `flip` all ones, those that hold none. Vectors go in and out
 // by reference only, as some processors pass and return them differently
 // with and without a vector unit, which GCC warns of.
-void MarkEnds(const char* block, std::uint64_t flip, WordLanes& ends) {
+void MarkEnds(const char* block, std::uint64_t flip, Uint64Lanes& ends) {
   ByteLanes bytes{};
   std::memcpy(&bytes, block, sizeof bytes);
   // Each comparison gives every lane all ones where it holds, or zero.
@@ -119,7 +120,7 @@ void MarkEnds(const char* block, std::uint64_t flip, WordLanes& ends) {
                       (bytes == static_cast<std::uint8_t>(LineFeed)) |
                       (bytes == static_cast<std::uint8_t>(CarriageReturn));
   // The built-in, as std::bit_cast would return a vector.
-  ends = __builtin_bit_cast(WordLanes, breaks) ^ flip;
+  ends = __builtin_bit_cast(Uint64Lanes, breaks) ^ flip;
 }
 
 std::size_t ScanVectors(const char* text, std::size_t at, std::size_t length, bool breaks) {
@@ -128,9 +129,9 @@ std::size_t ScanVectors(const char* text, std::size_t at, std::size_t length, bo
   // looked into: one test a block took as long as its comparisons.
   constexpr std::size_t Blocks = 4;
   const std::uint64_t flip = breaks ? ~std::uint64_t{0} : 0;
-  WordLanes ends{};
+  Uint64Lanes ends{};
   for (; at + Blocks * Block <= length; at += Blocks * Block) {
-    WordLanes anyEnds{};
+    Uint64Lanes anyEnds{};
     for (std::size_t block = 0; block < Blocks; ++block) {
       MarkEnds(text + at + block * Block, flip, ends);
       anyEnds |= ends;
@@ -173,12 +174,21 @@ bool HasAvx2() {
 }
 #endif
 
+// Whether this build, on this processor, can scan that way.
+bool CanScanWith(BlockScan scan) {
+#if KAMRA_X86_SCAN
+  return scan != BlockScan::Avx2 || HasAvx2();
+#else
+  return scan != BlockScan::Avx2;
+#endif
+}
+
 RunScan ScanFor(BlockScan scan) {
   switch (scan) {
     case BlockScan::Bytes:
       return ScanBytes;
-    case BlockScan::Words:
-      return ScanWords;
+    case BlockScan::Uint64:
+      return ScanUint64;
     case BlockScan::Vectors:
       return ScanVectors;
     case BlockScan::Avx2:
@@ -215,17 +225,9 @@ void CutWords(const char* text, std::size_t length, DescriptionPass& pass) {
 
 }  // namespace
 
-bool CanScanWith(BlockScan scan) {
-#if KAMRA_X86_SCAN
-  return scan != BlockScan::Avx2 || HasAvx2();
-#else
-  return scan != BlockScan::Avx2;
-#endif
-}
-
 BlockScan DefaultScan() {
   if (CanScanWith(BlockScan::Avx2)) return BlockScan::Avx2;
-  return KAMRA_VECTOR_UNIT ? BlockScan::Vectors : BlockScan::Words;
+  return KAMRA_VECTOR_UNIT ? BlockScan::Vectors : BlockScan::Uint64;
 }
 
 bool ScanWith(BlockScan scan) {

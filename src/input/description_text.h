@@ -24,21 +24,20 @@ struct DescriptionPass {
 
 // The ways a piece can be scanned for the ends of its words and of the runs
 // of spaces and line ends between them: a byte at a time; 8 bytes at a time
-// in a 64-bit integer; 16 at a time in the compiler's generic vectors, which
-// become the processor's vector instructions (SSE2, NEON, AltiVec) or, where
-// it has none, plain code; or 32 at a time with x86's AVX2 instructions. The
-// byte at a time is the reference that tests and fuzzing hold the others to.
-enum class BlockScan { Bytes, Words, Vectors, Avx2 };
-
-// Whether this build, on this processor, can scan that way.
-bool CanScanWith(BlockScan scan);
+// in a 64-bit integer, named by its type since a word here is the text's; 16
+// at a time in the compiler's generic vectors, which become the processor's
+// vector instructions (SSE2, NEON, AltiVec) or, where it has none, plain
+// code; or 32 at a time with x86's AVX2 instructions. The byte at a time is
+// the reference that tests and fuzzing hold the others to.
+enum class BlockScan { Bytes, Uint64, Vectors, Avx2 };
 
 // The way a pass scans unless told otherwise, taken at start: the widest
 // that the processor has instructions for.
 BlockScan DefaultScan();
 
-// Scans that way from now on, when it can. Tests and fuzzing hold each way
-// in turn to the same rules.
+// Scans that way from now on, and true, when this build on this processor
+// can; false, and the scan left as it was, when it cannot. Tests and fuzzing
+// hold each way in turn to the same rules.
 bool ScanWith(BlockScan scan);
 
 // How many bytes at the end of `piece` form a line end (0, 1 or 2).

@@ -21,8 +21,16 @@ for seed in "$source_dir"/tests/fuzz/corpus/description/*; do cp "$seed" "$work/
 # mirror of the alphabet, each swapping the comma and the period.
 letters='a-zA-Z,.'
 ciphers=('n-za-mN-ZA-M.,' 'h-za-gH-ZA-G.,' 'zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA.,')
-directions='ki be le del fel kelet balra elore eszak vissza nyugat jobbra delkelet delnyugat
-  eszakkelet eszaknyugat'
+# The direction words as the program's own rule table lists them, one to a
+# row; a table written some other way stops the script rather than leaving
+# directions untested.
+rules="$source_dir/src/decipher/direction_finder.h"
+directions=$(sed -n '/DirectionRules{{/,/^}};/s/^ *{"\([a-z]*\)"},.*/\1/p' "$rules")
+declared=$(sed -n 's/.*std::array<DirectionRule, \([0-9]*\)> DirectionRules.*/\1/p' "$rules")
+if [ -z "$declared" ] || [ "$(wc -w <<<"$directions")" -ne "$declared" ]; then
+  echo "same_output.sh: cannot read the direction words of $rules" >&2
+  exit 1
+fi
 for direction in $directions; do
   sed "s/kelet/$direction/" "$source_dir/examples/room.txt" >"$work/lf"
   sed 's/$/\r/' "$work/lf" >"$work/crlf"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/word_table.h"
 #include "pipeline.h"
 #include "room_text.h"
 #include "row_name.h"
@@ -51,11 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(DirectionOf, AWordInTheFiftiethSlotCounts) {
-  std::string words;
-  const int roomWords = 24;
-  for (int i = roomWords; i < 49; ++i) words += "x ";
-  EXPECT_EQ(Decipher(Room + Passage + words + "nyugat"), "nyugat");
-  EXPECT_EQ(Decipher(Room + Passage + words + "x nyugat"), "tul sok szo.");
+  // Without its direction word the room is one word short of RoomWordCount,
+  // so the fillers take the slots from there to the one before the last.
+  std::string text = Room + Passage;
+  for (int slot = RoomWordCount; slot < WordSlotCount; ++slot) text += "x ";
+  EXPECT_EQ(Decipher(text + "nyugat"), "nyugat");
+  EXPECT_EQ(Decipher(text + "x nyugat"), "tul sok szo.");
 }
 
 }  // namespace

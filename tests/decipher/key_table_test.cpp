@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 #include <vector>
+
+#include "reference_rules.h"
 #include "row_name.h"
 
 namespace {
@@ -47,10 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(ClearKey, UnsetsEveryEntry) {
-  const std::string domain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
-  for (const char cipher : domain) SetKey(cipher, 'e');
+  for (const char cipher : KeyDomain) SetKey(cipher, 'e');
   ClearKey();
-  for (const char cipher : domain) {
+  for (const char cipher : KeyDomain) {
     for (int plain = 1; plain < 256; ++plain) {
       ASSERT_FALSE(KeyIs(cipher, static_cast<char>(plain))) << cipher << " -> " << plain;
     }

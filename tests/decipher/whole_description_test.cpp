@@ -20,8 +20,6 @@
 
 namespace {
 
-const std::string Domain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
-
 std::string ReadExample(std::string_view name) {
   return ReadFile(ExamplePath(name));
 }
@@ -29,12 +27,12 @@ std::string ReadExample(std::string_view name) {
 // Replaces every character of the key's domain by another one, one to one,
 // and leaves every other byte alone.
 std::string Encipher(const std::string& plain, std::mt19937& random) {
-  std::string shuffled = Domain;
+  std::string shuffled(KeyDomain);
   std::shuffle(shuffled.begin(), shuffled.end(), random);
   std::array<char, 256> replacement{};
   for (int b = 0; b < 256; ++b) replacement.at(b) = static_cast<char>(b);
-  for (std::size_t i = 0; i < Domain.size(); ++i) {
-    replacement.at(static_cast<unsigned char>(Domain[i])) = shuffled[i];
+  for (std::size_t i = 0; i < KeyDomain.size(); ++i) {
+    replacement.at(static_cast<unsigned char>(KeyDomain[i])) = shuffled[i];
   }
   std::string cipher = plain;
   for (char& c : cipher) c = replacement.at(static_cast<unsigned char>(c));
@@ -112,9 +110,9 @@ TEST(RandomRooms, GiveWhatTheRulesGive) {
     ASSERT_TRUE(words.has_value());
     ASSERT_TRUE(PassInPieces(cipher));
     const ReferenceSolution expected = ReferenceCribs(*words);
-    ASSERT_EQ(SolveCribs(), expected.failingRule) << cipher;
+    ASSERT_EQ(ApplyCribRules(), expected.failingRule) << cipher;
     ++stops.at(static_cast<std::size_t>(expected.failingRule));
-    if (expected.failingRule != 0) continue;
+    if (expected.failingRule != NoFailingRule) continue;
     FindDirection();
     ASSERT_EQ(Direction, ReferenceDirection(*words, expected.key)) << cipher;
   }

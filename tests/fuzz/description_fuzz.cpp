@@ -53,9 +53,9 @@ void RequireReferenceKey(const ReferenceKey& key) {
 // give: the same first rule that no word fits, the same key, the same direction.
 void RequireReferenceSolution(const std::vector<std::string>& words) {
   const ReferenceSolution expected = ReferenceCribs(words);
-  Require(SolveCribs() == expected.failingRule);
+  Require(ApplyCribRules() == expected.failingRule);
   RequireReferenceKey(expected.key);
-  if (expected.failingRule != 0) return;
+  if (expected.failingRule != NoFailingRule) return;
   FindDirection();
   Require(Direction == ReferenceDirection(words, expected.key));
 }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require((byBytes == ReadOutcome::Read) == words.has_value());
     if (words) Require(TableMismatch(*words).empty());
     const WordSlots bytesTable = WordTable;
-    for (const BlockScan scan : {BlockScan::Words, BlockScan::Vectors, BlockScan::Avx2}) {
+    for (const BlockScan scan : {BlockScan::Uint64, BlockScan::Vectors, BlockScan::Avx2}) {
       if (!ScanWith(scan)) continue;
       Require(ReadInPieces(file, pieces) == byBytes);
       Require(TableMismatch(bytesTable).empty());

@@ -24,16 +24,6 @@ struct TextCase {
   std::string normalised;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) {
-  *os << testing::PrintToString(c.file);
-}
-
-class JoiningAndNormalising : public testing::TestWithParam<TextCase> {};
-
-TEST_P(JoiningAndNormalising, GivesOneLineOfSingleSpacedWords) {
-  EXPECT_EQ(NormalisedText(GetParam().file), GetParam().normalised);
-}
-
 // The edge cases of joining and normalising.
 const std::vector<TextCase> EdgeCases = {
     TextCase{"abc", "abc "}, TextCase{"abc\n", "abc "}, TextCase{"abc\r\ndef\r\n", "abc def "},
@@ -57,8 +47,6 @@ const std::vector<TextCase> EdgeCases = {
     TextCase{"\n\r\n", " "},
     // Only CR and LF end a line; other control bytes belong to the word.
     TextCase{"a\x1a\tb", "a\x1a\tb "}};
-
-INSTANTIATE_TEST_SUITE_P(Files, JoiningAndNormalising, testing::ValuesIn(EdgeCases));
 
 TEST(HeldLineEnd, IsTheLineEndThatClosesAPiece) {
   for (const auto& [piece, held] : {std::pair{"abc", 0U},
@@ -92,7 +80,7 @@ struct NamedScan {
 };
 
 const std::vector<NamedScan> Scans = {{"Bytes", BlockScan::Bytes},
-                                      {"Words", BlockScan::Words},
+                                      {"Uint64", BlockScan::Uint64},
                                       {"Vectors", BlockScan::Vectors},
                                       {"Avx2", BlockScan::Avx2}};
 

@@ -7,18 +7,6 @@
 
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
-#include "input/word_table.h"
-
-std::string NormalisedText(std::string_view fileBytes) {
-  if (!PassInPieces(fileBytes)) std::abort();
-  std::string text;
-  for (int slot = 1; slot <= WordTable.wordCount; ++slot) {
-    const WordEntry& word = WordTable.Slot(slot);
-    if (word.wordLength > WordBytesKept) std::abort();
-    text.append(word.Kept()).push_back(' ');
-  }
-  return text;
-}
 
 ReadOutcome ReadInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cuts) {
   std::size_t at = 0;
@@ -51,7 +39,7 @@ bool PassInPieces(std::string_view fileBytes, const std::vector<std::size_t>& cu
 
 std::string Decipher(std::string_view fileBytes) {
   if (!PassInPieces(fileBytes)) return "tul sok szo.";
-  if (SolveCribs() != 0) return "nincs megoldas.";
+  if (ApplyCribRules() != NoFailingRule) return "nincs megoldas.";
   FindDirection();
   return Direction;
 }

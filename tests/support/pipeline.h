@@ -10,11 +10,6 @@
 
 #include "input/description_reader.h"
 
-// The file's bytes joined and normalised into one line, as the one pass over
-// the file as one piece leaves its words: each slot's bytes, then a space.
-// Only for files the reader accepts, whose words fit and are kept whole.
-std::string NormalisedText(std::string_view fileBytes);
-
 // Reads the file into WordTable through the reader's own loop, from a source
 // whose reads end at `cuts` (ascending offsets; the last piece runs to the
 // end). A piece longer than the room the reader offers is cut there by the

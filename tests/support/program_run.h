@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "text.h"
+
 using namespace std::chrono_literals;
 
 inline constexpr auto PatientWait = 10s;
@@ -236,8 +238,6 @@ std::string FifoIn(const ScratchFile& dir);
 
 std::string ExamplePath(std::string_view name);
 
-// `text` with every "from" replaced by "to".
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // `text` with every "{room}" replaced by the example room's path.
 std::string WithRoomPath(std::string_view text);
 std::string ReadFile(const std::string& path);

@@ -13,10 +13,13 @@
 #include "decipher/crib_solver.h"
 #include "decipher/direction_finder.h"
 
-// Only letters, the comma and the period stand for anything.
+// The cipher characters that have a key entry, all 54: only letters, the
+// comma and the period stand for anything.
+inline constexpr std::string_view KeyDomain =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
+
 inline bool HasKeyEntry(char cipher) {
-  return (cipher >= 'a' && cipher <= 'z') || (cipher >= 'A' && cipher <= 'Z') || cipher == ',' ||
-         cipher == '.';
+  return KeyDomain.find(cipher) != std::string_view::npos;
 }
 
 // The plain letter that each cipher byte is known to stand for.
@@ -28,7 +31,7 @@ inline bool StandsFor(const ReferenceKey& key, char cipher, char plain) {
 }
 
 struct ReferenceSolution {
-  int failingRule = 0;  // the first rule, from 1, that no word fits; 0: none
+  int failingRule = NoFailingRule;  // or the first rule, from 1, that no word fits
   ReferenceKey key;
 };
 
