@@ -14,9 +14,13 @@ function(kamra_gzip source output)
     COMMENT "Compressing ${source}"
     VERBATIM)
 endfunction()
+# The manual page names the version in its footer, from the changelog as
+# the program does; `man -l build/kamra.1` shows it.
+set(KAMRA_MANUAL ${PROJECT_BINARY_DIR}/kamra.1)
+configure_file(doc/kamra.1.in ${KAMRA_MANUAL} @ONLY)
 set(KAMRA_MANUAL_GZ ${PROJECT_BINARY_DIR}/kamra.1.gz)
 set(KAMRA_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
-kamra_gzip(${PROJECT_SOURCE_DIR}/doc/kamra.1 ${KAMRA_MANUAL_GZ})
+kamra_gzip(${KAMRA_MANUAL} ${KAMRA_MANUAL_GZ})
 kamra_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${KAMRA_CHANGELOG_GZ})
 add_custom_target(kamra_documents ALL DEPENDS ${KAMRA_MANUAL_GZ} ${KAMRA_CHANGELOG_GZ})
 
