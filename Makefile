@@ -8,7 +8,7 @@ BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
 # The architectures that `make test-cross` builds for and tests, each with
 # its toolchain file in cmake/; CROSS_TRIPLES=s390x-linux-gnu picks one.
-CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu s390x-linux-gnu
+CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 NEED     := scripts/prerequisites.sh
