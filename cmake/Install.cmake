@@ -35,7 +35,10 @@ install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lin
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kamra)
-set(CPACK_PACKAGE_CONTACT "kamra developers <kamra@example.org>")
+# Who answers for the package; a packager sets their own name and address.
+set(KAMRA_MAINTAINER "kamra developers <kamra@example.org>" CACHE STRING
+  "The Debian package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${KAMRA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "decipher an enciphered room description and name the way out")
 set(CPACK_PACKAGE_DESCRIPTION
