@@ -128,7 +128,7 @@ lint:
 format:
 	clang-format -i $(SOURCES)
 
-# A Debian package in build/, checked with lintian where it is installed. Its
+# A Debian package in build/, always checked with lintian as well. Its
 # timestamps are those of the last commit (or of the changelog, outside git)
 # unless SOURCE_DATE_EPOCH says otherwise, so one commit gives one package.
 package: all

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the built package holds exactly its files and the version of
-# doc/changelog as dpkg reads it, then runs lintian on it, when lintian is
-# installed, and fails on any error or warning it reports.
+# doc/changelog as dpkg reads it, then runs lintian on it and fails on any
+# error or warning it reports, or when lintian is missing: the package job of
+# scripts/prerequisites.sh installs it, so no package goes unchecked.
 #   scripts/check-package.sh PACKAGE.deb
 set -euo pipefail
 deb=$1
@@ -28,8 +29,9 @@ if [ "$version" != "$released" ]; then
   exit 1
 fi
 if ! command -v lintian >/dev/null; then
-  echo "lintian is not installed: $deb is not checked (scripts/prerequisites.sh lintian)"
-  exit 0
+  echo "lintian is not installed, so $deb cannot be checked:" \
+    "scripts/prerequisites.sh package installs it" >&2
+  exit 1
 fi
 report=$(lintian --display-info "$deb" 2>&1 || true)
 [ -n "$report" ] && printf '%s\n' "$report"

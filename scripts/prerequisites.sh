@@ -2,7 +2,7 @@
 # The Debian packages that each job needs, kept in this one place. Installs
 # the missing ones when run as root; otherwise prints the apt-get line that
 # would and fails.
-#   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package lintian
+#   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package
 #                                           cross-TRIPLE (cross-aarch64-linux-gnu, ...)
 set -euo pipefail
 
@@ -13,8 +13,8 @@ packages_for() {
     lint)    echo cmake g++ make clang-format clang-tidy libgtest-dev libbenchmark-dev ;;
     fuzz)    echo cmake clang libclang-rt-dev make ;;
     bench)   echo cmake g++ make libbenchmark-dev time ;;
-    package) echo cmake g++ make gzip dpkg-dev file ;;
-    lintian) echo lintian ;;
+    # The package is always checked with lintian, so it is part of the job.
+    package) echo cmake g++ make gzip dpkg-dev file lintian ;;
     # Debian's cross compiler, and GoogleTest's sources to build with it;
     # this kernel runs i686 programs itself, with the 32-bit libraries of
     # an x86-64 system, and the others under qemu-user.
