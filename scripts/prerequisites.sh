@@ -35,10 +35,17 @@ if ! command -v dpkg-query >/dev/null; then
   exit 0
 fi
 
+# A package whose triggers have yet to run (triggers-pending or
+# triggers-awaited) is installed and usable; dpkg runs them at its next
+# call. Counted as missing, it sent every later run to apt-get, and so into
+# the lock of whichever run left it so.
 missing=()
 for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$package")
+  case $status in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$package") ;;
+  esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
