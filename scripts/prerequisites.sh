@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian packages that each job needs, kept in this one place. Installs
 # the missing ones when run as root; otherwise prints the apt-get line that
-# would and fails.
+# would and fails. Another apt or dpkg run that holds the package lock (an
+# unattended upgrade, say) is waited for, up to LOCK_WAIT seconds.
 #   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package
 #                                           cross-TRIPLE (cross-aarch64-linux-gnu, ...)
 set -euo pipefail
+lock_wait=${LOCK_WAIT:-600}
 
 packages_for() {
   case $1 in
@@ -54,6 +56,36 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "  sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
-# Standard input stays with the caller: `printf name | make run` must reach the program.
-apt-get update </dev/null
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+
+# apt-get with the time left to wait for the package lock. It waits itself
+# for dpkg's locks (DPkg::Lock::Timeout) but not for those of the package
+# lists and the download cache, so a refusal for a lock is tried again here
+# until the time is up. Messages in English, to tell a lock's refusal apart.
+deadline=$((SECONDS + lock_wait))
+told=no
+apt_get() {
+  local errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    # Standard input stays with the caller: `printf name | make run` must
+    # reach the program.
+    LC_ALL=C apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) \
+      "$@" </dev/null 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" ||
+      [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$told" = no ]; then
+      echo "another apt or dpkg run holds the package lock; trying again every 2 seconds" \
+        "for at most $((deadline - SECONDS)) seconds more (LOCK_WAIT=$lock_wait)" >&2
+      told=yes
+    fi
+    sleep 2
+  done
+}
+
+apt_get update
+DEBIAN_FRONTEND=noninteractive apt_get install -y --no-install-recommends "${missing[@]}"
