@@ -8,7 +8,7 @@ BENCH    := $(BUILD)/bench
 LINT     := $(BUILD)/lint
 # The architectures that `make test-cross` builds for and tests, each with
 # its toolchain file in cmake/; CROSS_TRIPLES=s390x-linux-gnu picks one.
-CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu s390x-linux-gnu
+CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 NEED     := scripts/prerequisites.sh
@@ -128,7 +128,7 @@ lint:
 format:
 	clang-format -i $(SOURCES)
 
-# A Debian package in build/, checked with lintian where it is installed. Its
+# A Debian package in build/, always checked with lintian as well. Its
 # timestamps are those of the last commit (or of the changelog, outside git)
 # unless SOURCE_DATE_EPOCH says otherwise, so one commit gives one package.
 package: all

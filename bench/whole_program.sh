@@ -19,13 +19,12 @@ size=$((${SIZE_MIB:-128} * 1024 * 1024))
 before=${BEFORE:-}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target kamra -j "$(nproc)" >/dev/null
+cmake --build build --target kamra timed_run -j "$(nproc)" >/dev/null
 program=$PWD/build/kamra
+timed_run=$PWD/build/bench/timed_run
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-timed_run=$work/timed_run
-"${CXX:-c++}" -std=c++20 -O2 -o "$timed_run" bench/timed_run.cpp
 
 # Each file is the example room followed by the bulk, so each still names
 # "kelet", except the one of many words, which is refused at its 51st word.

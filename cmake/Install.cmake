@@ -14,9 +14,13 @@ function(kamra_gzip source output)
     COMMENT "Compressing ${source}"
     VERBATIM)
 endfunction()
+# The manual page names the version in its footer, from the changelog as
+# the program does; `man -l build/kamra.1` shows it.
+set(KAMRA_MANUAL ${PROJECT_BINARY_DIR}/kamra.1)
+configure_file(doc/kamra.1.in ${KAMRA_MANUAL} @ONLY)
 set(KAMRA_MANUAL_GZ ${PROJECT_BINARY_DIR}/kamra.1.gz)
 set(KAMRA_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
-kamra_gzip(${PROJECT_SOURCE_DIR}/doc/kamra.1 ${KAMRA_MANUAL_GZ})
+kamra_gzip(${KAMRA_MANUAL} ${KAMRA_MANUAL_GZ})
 kamra_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${KAMRA_CHANGELOG_GZ})
 add_custom_target(kamra_documents ALL DEPENDS ${KAMRA_MANUAL_GZ} ${KAMRA_CHANGELOG_GZ})
 
@@ -31,7 +35,10 @@ install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lin
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kamra)
-set(CPACK_PACKAGE_CONTACT "kamra developers <kamra@example.org>")
+# Who answers for the package; a packager sets their own name and address.
+set(KAMRA_MAINTAINER "kamra developers <kamra@example.org>" CACHE STRING
+  "The Debian package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${KAMRA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "decipher an enciphered room description and name the way out")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -16,8 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# A program that this kernel runs itself (i686 on x86-64) finds its loader
-# and libraries where the build machine's own 32-bit ones are installed.
+# Without KAMRA_CROSS_QEMU (i686 on x86-64) no emulator is set, and CMake
+# and ctest start the test programs directly.
 if(KAMRA_CROSS_QEMU)
   # qemu-user looks up the program's loader and libraries under -L.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KAMRA_CROSS_QEMU} -L ${KAMRA_CROSS_ROOT})

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian packages that each job needs, kept in this one place. Installs
 # the missing ones when run as root; otherwise prints the apt-get line that
-# would and fails.
-#   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package lintian
+# would and fails. Another apt or dpkg run that holds the package lock (an
+# unattended upgrade, say) is waited for, up to LOCK_WAIT seconds.
+#   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package
 #                                           cross-TRIPLE (cross-aarch64-linux-gnu, ...)
 set -euo pipefail
+lock_wait=${LOCK_WAIT:-600}
 
 packages_for() {
   case $1 in
@@ -13,8 +15,8 @@ packages_for() {
     lint)    echo cmake g++ make clang-format clang-tidy libgtest-dev libbenchmark-dev ;;
     fuzz)    echo cmake clang libclang-rt-dev make ;;
     bench)   echo cmake g++ make libbenchmark-dev time ;;
-    package) echo cmake g++ make gzip dpkg-dev file ;;
-    lintian) echo lintian ;;
+    # The package is always checked with lintian, so it is part of the job.
+    package) echo cmake g++ make gzip dpkg-dev file lintian ;;
     # Debian's cross compiler, and GoogleTest's sources to build with it;
     # this kernel runs i686 programs itself, with the 32-bit libraries of
     # an x86-64 system, and the others under qemu-user.
@@ -35,10 +37,17 @@ if ! command -v dpkg-query >/dev/null; then
   exit 0
 fi
 
+# A package whose triggers have yet to run (triggers-pending or
+# triggers-awaited) is installed and usable; dpkg runs them at its next
+# call. Counted as missing, it sent every later run to apt-get, and so into
+# the lock of whichever run left it so.
 missing=()
 for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$package")
+  case $status in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$package") ;;
+  esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -47,6 +56,36 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "  sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
-# Standard input stays with the caller: `printf name | make run` must reach the program.
-apt-get update </dev/null
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+
+# apt-get with the time left to wait for the package lock. It waits itself
+# for dpkg's locks (DPkg::Lock::Timeout) but not for those of the package
+# lists and the download cache, so a refusal for a lock is tried again here
+# until the time is up. Messages in English, to tell a lock's refusal apart.
+deadline=$((SECONDS + lock_wait))
+told=no
+apt_get() {
+  local errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    # Standard input stays with the caller: `printf name | make run` must
+    # reach the program.
+    LC_ALL=C apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) \
+      "$@" </dev/null 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q '^E: Could not get lock' "$errors" ||
+      [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$told" = no ]; then
+      echo "another apt or dpkg run holds the package lock; trying again every 2 seconds" \
+        "for at most $((deadline - SECONDS)) seconds more (LOCK_WAIT=$lock_wait)" >&2
+      told=yes
+    fi
+    sleep 2
+  done
+}
+
+apt_get update
+DEBIAN_FRONTEND=noninteractive apt_get install -y --no-install-recommends "${missing[@]}"
