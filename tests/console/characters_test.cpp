@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cwctype>
@@ -214,24 +217,44 @@ TEST(OwnWidthTable, IsInOrder) {
   }
 }
 
+// The glyphs of `bytes` typed in the locale `name` from the folder `locales`.
+// In a child: glibc's newlocale loses the copy of LOCPATH it splits, which
+// LeakSanitizer would take for a leak of the test's.
+std::vector<Glyph> GlyphsIn(const std::string& locales, const char* name,
+                            const std::string& bytes) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  if (fork() == 0) {
+    setenv("LOCPATH", locales.c_str(), 1);
+    const locale_t typing = newlocale(LC_CTYPE_MASK, name, nullptr);
+    if (typing != nullptr) {
+      for (const TypedCharacter& character : TypeAll(bytes, typing)) {
+        [[maybe_unused]] const ssize_t put = write(ends[1], &character.glyph, sizeof(Glyph));
+      }
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::vector<Glyph> glyphs;
+  Glyph glyph{};
+  while (read(ends[0], &glyph, sizeof glyph) == sizeof glyph) glyphs.push_back(glyph);
+  close(ends[0]);
+  wait(nullptr);
+  return glyphs;
+}
+
 // Code pages whose C library tables give a mark one column: the mark is
 // drawn on the letter before it, and takes none.
 TEST(CodePageMarks, TakeNoColumn) {
   const std::optional<std::string> compiled = CompileLocale("he_IL", "CP1255");
   if (!compiled) GTEST_SKIP() << "localedef or the character map CP1255 is missing";
-  const char* before = std::getenv("LOCPATH");
-  setenv("LOCPATH", compiled->c_str(), 1);
-  const locale_t cp1255 = newlocale(LC_CTYPE_MASK, "he_IL.CP1255", nullptr);
-  before == nullptr ? unsetenv("LOCPATH") : setenv("LOCPATH", before, 1);
-  std::filesystem::remove_all(*compiled);
-  ASSERT_NE(cp1255, nullptr);
   // Alef, then qamats.
-  const std::vector<TypedCharacter> kept = TypeAll("\xe0\xc8", cp1255);
-  freelocale(cp1255);
-  ASSERT_EQ(kept.size(), 2U);
-  EXPECT_EQ(kept[0].glyph.width, 1);
-  EXPECT_EQ(kept[1].glyph.kind, GlyphKind::Printing);
-  EXPECT_EQ(kept[1].glyph.width, 0);
+  const std::vector<Glyph> glyphs = GlyphsIn(*compiled, "he_IL.CP1255", "\xe0\xc8");
+  std::filesystem::remove_all(*compiled);
+  ASSERT_EQ(glyphs.size(), 2U);
+  EXPECT_EQ(glyphs[0].width, 1);
+  EXPECT_EQ(glyphs[1].kind, GlyphKind::Printing);
+  EXPECT_EQ(glyphs[1].width, 0);
 }
 
 }  // namespace
