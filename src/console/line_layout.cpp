@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -12,7 +13,10 @@ struct Cursor {
   // At the last column after writing there: the next character goes on the
   // next row, but the cursor has not moved there yet.
   bool wrapPending = false;
-  friend auto operator<=>(const Cursor&, const Cursor&) = default;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+  friend bool operator<(const Cursor& a, const Cursor& b) {
+    return std::tie(a.row, a.column, a.wrapPending) < std::tie(b.row, b.column, b.wrapPending);
+  }
 };
 
 // Moves the cursor over a character `width` columns wide as a terminal with
@@ -77,7 +81,11 @@ struct Path {
   Cursor at;
   Cursor erasedFrom;
   bool backspaceable = true;
-  friend auto operator<=>(const Path&, const Path&) = default;
+  friend bool operator==(const Path&, const Path&) = default;
+  friend bool operator<(const Path& a, const Path& b) {
+    return std::tie(a.at, a.erasedFrom, a.backspaceable) <
+           std::tie(b.at, b.erasedFrom, b.backspaceable);
+  }
 };
 
 // One column, or the spaces of a Tab, on the row where the cursor stands
