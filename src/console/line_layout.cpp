@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -13,10 +13,6 @@ struct Cursor {
   // At the last column after writing there: the next character goes on the
   // next row, but the cursor has not moved there yet.
   bool wrapPending = false;
-  friend bool operator==(const Cursor&, const Cursor&) = default;
-  friend bool operator<(const Cursor& a, const Cursor& b) {
-    return std::tie(a.row, a.column, a.wrapPending) < std::tie(b.row, b.column, b.wrapPending);
-  }
 };
 
 // Moves the cursor over a character `width` columns wide as a terminal with
@@ -74,18 +70,27 @@ std::size_t EffectiveColumns(std::size_t columns) {
   return columns == 0 ? AssumedColumns : columns;
 }
 
-// One way the terminal may hold the line: where its cursor is, where it
-// stood before the glyphs being erased, and whether BS SP BS takes each of
-// them back.
+// The most columns the line can take, beyond which every width lays it out
+// on one row alike.
+std::size_t MostCells(const DrawnLine& line) {
+  std::size_t cells = line.promptWidth;
+  for (const Glyph& glyph : line.glyphs) {
+    const Widths widths = PossibleWidths(glyph);
+    cells += widths.each[widths.count - 1];
+  }
+  return cells;
+}
+
+// Erased characters that begin at a pending wrap, or reach onto another
+// row, cover no columns of the cursor's row.
+constexpr std::size_t NoColumn = SIZE_MAX;
+
+// One way the terminal may hold the line: where its cursor is, whether BS
+// SP BS takes back each glyph being erased, and the column they begin at.
 struct Path {
   Cursor at;
-  Cursor erasedFrom;
   bool backspaceable = true;
-  friend bool operator==(const Path&, const Path&) = default;
-  friend bool operator<(const Path& a, const Path& b) {
-    return std::tie(a.at, a.erasedFrom, a.backspaceable) <
-           std::tie(b.at, b.erasedFrom, b.backspaceable);
-  }
+  std::size_t erasedFrom = NoColumn;
 };
 
 // One column, or the spaces of a Tab, on the row where the cursor stands
@@ -101,48 +106,61 @@ bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& before,
          before.row == after.row;
 }
 
+// The way after one more glyph `width` columns wide, which is the first of
+// those being erased, or one of them.
+Path Moved(const Path& path, const Glyph& glyph, std::size_t width, std::size_t columns,
+           bool firstErased, bool erased) {
+  Path moved = path;
+  AdvanceOver(moved.at, glyph, width, columns);
+  if (!erased) return moved;
+  if (firstErased) moved.erasedFrom = path.at.wrapPending ? NoColumn : path.at.column;
+  if (moved.at.row != path.at.row) moved.erasedFrom = NoColumn;
+  moved.backspaceable = path.backspaceable && Backspaceable(glyph, width, path.at, moved.at);
+  return moved;
+}
+
+// The rows a line can reach at `columns`: every glyph at its widest, and a
+// column lost at the margin before each.
+std::size_t MostRows(const DrawnLine& line, std::size_t columns) {
+  return (MostCells(line) + line.glyphs.size()) / columns + 2;
+}
+
 // Every way the terminal may hold the line laid out at `columns`, the last
-// `erased` glyphs looked at for backspaces. Ways that meet in one place are
-// kept once, so characters of unknown width cost a few places each rather
-// than a way for each combination of their widths.
+// `erased` glyphs looked at for backspaces. Ways that meet in one place and
+// agree on the backspaces are one, which keeps the erased columns of the one
+// that covers most: characters of unknown width cost a few places each,
+// never a way for each combination of their widths.
 std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased) {
-  const Cursor start = AfterPrompt(line.promptWidth, columns);
-  std::vector<Path> paths{{start, start, true}};
+  const std::size_t places = MostRows(line, columns) * columns * 4;
+  // For each place, the glyph after which it was last found, and where.
+  std::vector<std::size_t> foundAfter(places, SIZE_MAX);
+  std::vector<std::size_t> foundAt(places, 0);
+  std::vector<Path> paths{{AfterPrompt(line.promptWidth, columns)}};
+  std::vector<Path> next;
   const std::size_t firstErased = line.glyphs.size() - erased;
   for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
-    const Glyph& glyph = line.glyphs[i];
-    const Widths widths = PossibleWidths(glyph);
-    std::vector<Path> next;
-    next.reserve(paths.size() * widths.count);
+    const Widths widths = PossibleWidths(line.glyphs[i]);
+    next.clear();
     for (const Path& path : paths) {
       for (std::size_t w = 0; w < widths.count; ++w) {
-        Path moved = path;
-        AdvanceOver(moved.at, glyph, widths.each[w], columns);
-        if (i >= firstErased) {
-          moved.backspaceable =
-              moved.backspaceable && Backspaceable(glyph, widths.each[w], path.at, moved.at);
-        } else {
-          moved.erasedFrom = moved.at;
+        const Path moved = Moved(path, line.glyphs[i], widths.each[w], columns, i == firstErased,
+                                 i >= firstErased);
+        const std::size_t place =
+            ((moved.at.row * columns + moved.at.column) * 2 + (moved.at.wrapPending ? 1 : 0)) * 2 +
+            (moved.backspaceable ? 1 : 0);
+        if (foundAfter[place] == i) {
+          Path& same = next[foundAt[place]];
+          same.erasedFrom = std::min(same.erasedFrom, moved.erasedFrom);
+          continue;
         }
+        foundAfter[place] = i;
+        foundAt[place] = next.size();
         next.push_back(moved);
       }
     }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
-    paths = std::move(next);
+    std::swap(paths, next);
   }
   return paths;
-}
-
-// The most columns the line can take, beyond which every width lays it out
-// on one row alike.
-std::size_t MostCells(const DrawnLine& line) {
-  std::size_t cells = line.promptWidth;
-  for (const Glyph& glyph : line.glyphs) {
-    const Widths widths = PossibleWidths(glyph);
-    cells += widths.each[widths.count - 1];
-  }
-  return cells;
 }
 
 // The widths the window may have: the one it reports, or where it reports
@@ -174,10 +192,21 @@ Holding HoldingAt(const Cursor& at) {
   return {at.row, at.column, at.column + (at.wrapPending ? 1 : 0)};
 }
 
-// The columns from `from` to the cursor on one row: none across rows.
-std::size_t ColumnsBetween(const Cursor& from, const Cursor& at) {
-  if (from.row != at.row || from.wrapPending) return 0;
-  return at.column + (at.wrapPending ? 1 : 0) - from.column;
+// The columns the erased glyphs cover on the cursor's row.
+std::size_t ErasedColumns(const Path& path) {
+  if (path.erasedFrom == NoColumn) return 0;
+  return path.at.column + (path.at.wrapPending ? 1 : 0) - path.erasedFrom;
+}
+
+// The ways the line may stand, at each width the window may have.
+using Layouts = std::vector<std::vector<Path>>;
+
+Layouts LayoutsAt(const DrawnLine& line, std::size_t columns) {
+  Layouts layouts;
+  for (const std::size_t each : PossibleColumns(line, columns)) {
+    layouts.push_back(PathsAt(line, each, 0));
+  }
+  return layouts;
 }
 
 std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
@@ -186,7 +215,7 @@ std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
     for (const Path& path : PathsAt(line, columns, count)) {
       Holding holding = HoldingAt(path.at);
       holding.backspaceable = path.backspaceable;
-      holding.erasedColumns = ColumnsBetween(path.erasedFrom, path.at);
+      holding.erasedColumns = ErasedColumns(path);
       holdings.push_back(holding);
     }
   }
@@ -195,9 +224,9 @@ std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
 
 // A terminal that re-wraps lays the cells out anew at the new width. Its
 // cursor at a pending wrap may have gone on to the next row.
-void AddRewrapped(std::vector<Holding>& holdings, const DrawnLine& line, std::size_t columnsNow) {
-  for (const std::size_t columns : PossibleColumns(line, columnsNow)) {
-    for (const Path& path : PathsAt(line, columns, 0)) {
+void AddRewrapped(std::vector<Holding>& holdings, const Layouts& now) {
+  for (const std::vector<Path>& paths : now) {
+    for (const Path& path : paths) {
       holdings.push_back(HoldingAt(path.at));
       if (path.at.wrapPending) holdings.push_back({path.at.row + 1, 0, 0});
     }
@@ -209,11 +238,12 @@ void AddRewrapped(std::vector<Holding>& holdings, const DrawnLine& line, std::si
 // window had. A width that is back where it was, or not reported, says
 // nothing of the widths in between: the cursor may stand at any column up
 // to where it was.
-void AddCut(std::vector<Holding>& holdings, const DrawnLine& line, const WindowNow& window) {
+void AddCut(std::vector<Holding>& holdings, const Layouts& drawn, const DrawnLine& line,
+            const WindowNow& window) {
   const bool widthsUnseen = window.columns == line.columns || window.columns == 0;
   const std::size_t narrowest = window.narrowest == 0 ? window.columns : window.narrowest;
-  for (const std::size_t columns : PossibleColumns(line, line.columns)) {
-    for (const Path& path : PathsAt(line, columns, 0)) {
+  for (const std::vector<Path>& paths : drawn) {
+    for (const Path& path : paths) {
       Holding holding = HoldingAt(path.at);
       if (narrowest != 0 && narrowest <= holding.lastColumn) {
         holding.lastColumn = std::min(holding.lastColumn, narrowest - 1);
@@ -290,9 +320,12 @@ RedrawPlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEven
   if (event == ScreenEvent::Continued && window.columns == line.columns) {
     return {Redraw::Nothing, 0};
   }
+  // At a width back where it was, both ways start from the same layouts.
+  const Layouts drawn = LayoutsAt(line, line.columns);
+  const Layouts now = window.columns == line.columns ? drawn : LayoutsAt(line, window.columns);
   std::vector<Holding> holdings;
-  AddRewrapped(holdings, line, window.columns);
-  AddCut(holdings, line, window);
+  AddRewrapped(holdings, now);
+  AddCut(holdings, drawn, line, window);
   if (const std::optional<std::size_t> rows = AgreedRows(holdings)) {
     return {Redraw::InPlace, *rows};
   }
