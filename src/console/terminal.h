@@ -1,7 +1,8 @@
 // The run's terminal, decided once at start and kept in one place: which of
 // standard input and output is a terminal, the user's mode and the single-key
 // mode, and whether the signal keys work. The rest of the program reads the
-// facts in `Console`; only this file touches the terminal's mode.
+// facts in `Console`; only terminal.cpp sets the terminal's mode, and the
+// handlers of signals.cpp and the key wait of key_wait.cpp share its state.
 #pragma once
 
 #include <termios.h>
