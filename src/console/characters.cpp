@@ -123,7 +123,8 @@ Step DecodeUtf8(std::string_view bytes, wchar_t& character) {
 // U+009B for CSI, and some take the separators for a line end. A code page's
 // own control class counts too.
 bool IsControl(wchar_t character, locale_t codePage) {
-  if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) return true;
+  if (character < 0x80 && IsControlByte(static_cast<std::uint8_t>(character))) return true;
+  if (character >= 0x80 && character <= 0x9F) return true;
   if (character == 0x2028 || character == 0x2029) return true;
   return codePage != nullptr && iswcntrl_l(static_cast<wint_t>(character), codePage) != 0;
 }
@@ -204,6 +205,10 @@ std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8
   if (IsControl(character, utf8 ? nullptr : typing)) return std::nullopt;
   const Glyph glyph = GlyphOf(character, bytes.size(), typing);
   return TypedCharacter{std::move(bytes), glyph};
+}
+
+bool IsControlByte(std::uint8_t byte) {
+  return byte < 0x20 || byte == 0x7F;
 }
 
 void ForgetPartial(PartialCharacter& partial) {

@@ -42,5 +42,9 @@ std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8
 std::optional<TypedCharacter> AddTypedByte(PartialCharacter& partial, std::uint8_t byte,
                                            locale_t typing);
 
+// A byte that is a control character by itself, which no name keeps: C0 and
+// DEL, in every locale the program decodes.
+bool IsControlByte(std::uint8_t byte);
+
 // Forgets a character cut short by some other key.
 void ForgetPartial(PartialCharacter& partial);

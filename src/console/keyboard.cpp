@@ -38,17 +38,15 @@ std::span<const std::uint8_t> Pending(const KeyReader& reader) {
 }
 
 // Takes a decoded key off the pending bytes.
-Key Take(KeyReader& reader, const KeyScan& scan) {
+Keystroke Take(KeyReader& reader, const KeyScan& scan) {
   const std::size_t firstByte = reader.bytesTaken - reader.pendingLength;
   std::memmove(reader.pending.data(), reader.pending.data() + scan.consumed,
                reader.pendingLength - scan.consumed);
   reader.pendingLength -= scan.consumed;
-  Key key = scan.key;
-  key.typedAhead = firstByte < reader.typedBeforeSwitch;
-  return key;
+  return {scan.key, firstByte < reader.bytesTypedBeforeSwitch};
 }
 
-Key CutOff(KeyReader& reader) {
+Keystroke CutOff(KeyReader& reader) {
   return Take(reader, ScanKey(Pending(reader), EscapeWaitMs));
 }
 
@@ -83,9 +81,11 @@ std::size_t ColumnOf(const CursorPosition& at) {
 }
 
 bool IsCursorReport(const Arrival& arrival) {
-  const Key* key = std::get_if<Key>(&arrival);
-  return key != nullptr && key->kind == KeyKind::CursorReport;
+  const Keystroke* keystroke = std::get_if<Keystroke>(&arrival);
+  return keystroke != nullptr && keystroke->key.kind == KeyKind::CursorReport;
 }
+
+constexpr Keystroke IgnoredKey{{KeyKind::Ignored, 0}};
 
 }  // namespace
 
@@ -119,7 +119,7 @@ std::optional<Arrival> NextKey(KeyReader& reader, std::int64_t deadlineMs) {
     }
     ++reader.bytesTaken;
     reader.lastArrivalMs = reader.source.nowMs();
-    if (!reader.decode) return Key{KeyKind::Byte, byte};
+    if (!reader.decode) return Keystroke{{KeyKind::Byte, byte}};
     reader.pending.at(reader.pendingLength++) = byte;
   }
 }
@@ -133,7 +133,7 @@ std::optional<Arrival> NextLineKey(KeyReader& reader) {
     }
     const std::optional<Arrival> arrival = NextKey(reader);
     if (!arrival || !IsCursorReport(*arrival)) return arrival;
-    if (CursorAnswersDue() == 0) return Key{KeyKind::Ignored, 0};
+    if (CursorAnswersDue() == 0) return IgnoredKey;
     // An answer that came after its wait.
     NoteCursorAnswer();
   }
@@ -156,14 +156,14 @@ CursorReply AwaitCursorAnswer(KeyReader& reader, std::int64_t deadlineMs) {
     }
     if (*arrival == Arrival{ScreenEvent::Resized}) return {std::nullopt, true};
     if (!IsCursorReport(*arrival) || CursorAnswersDue() == 0) {
-      reader.held.push_back(IsCursorReport(*arrival) ? Key{KeyKind::Ignored, 0} : *arrival);
+      reader.held.push_back(IsCursorReport(*arrival) ? IgnoredKey : *arrival);
       continue;
     }
-    const CursorPosition at = std::get<Key>(*arrival).at;
+    const CursorPosition at = std::get<Keystroke>(*arrival).key.at;
     if (CursorAnswersDue() == 1 && !shapedLikeAKey && ShapedLikeAFunctionKey(at)) {
       shapedLikeAKey = at;
       heldAt = reader.held.size();
-      reader.held.emplace_back(Key{KeyKind::Ignored, 0});
+      reader.held.emplace_back(IgnoredKey);
       continue;
     }
     NoteCursorAnswer();

@@ -14,9 +14,18 @@
 #include "console/screen_event.h"
 #include "console/terminal.h"
 
+// A key as it reached the program, and whether its bytes were typed before
+// single-key mode began, under the terminal's own line mode, which turned
+// Enter into LF.
+struct Keystroke {
+  Key key;
+  bool typedBeforeSwitch = false;
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
+};
+
 // What the key loop gives: the next key, or an event on the screen that came
 // while it waited for one.
-using Arrival = std::variant<Key, ScreenEvent>;
+using Arrival = std::variant<Keystroke, ScreenEvent>;
 
 // The next key, or an event on the screen. Keys typed on a terminal are
 // decoded; any other input gives each byte as it is, as a Byte key. Empty
@@ -64,8 +73,8 @@ struct KeySource {
 // The key loop's state: the bytes of a key whose sequence is still arriving.
 struct KeyReader {
   KeySource source;
-  bool decode;                    // keys typed on a terminal: decode sequences
-  std::size_t typedBeforeSwitch;  // bytes typed under the terminal's previous mode
+  bool decode;                         // keys typed on a terminal: decode sequences
+  std::size_t bytesTypedBeforeSwitch;  // as Console has it
   std::array<std::uint8_t, 256> pending{};
   std::size_t pendingLength = 0;
   std::size_t bytesTaken = 0;

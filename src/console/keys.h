@@ -32,8 +32,6 @@ struct Key {
   KeyKind kind;
   std::uint8_t byte;    // Byte only
   CursorPosition at{};  // CursorReport only
-  // Typed before the terminal left its own line mode, which turned Enter into LF.
-  bool typedAhead = false;
   friend bool operator==(const Key&, const Key&) = default;
 };
 

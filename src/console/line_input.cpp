@@ -13,21 +13,19 @@ namespace {
 
 constexpr std::uint8_t TabByte = 9;
 
-// Control bytes other than these would be stored unseen, and their echo
-// could change the terminal's state (SO switches some to another character set).
-bool KeptControl(std::uint8_t byte) {
+// The control bytes that mean something at the prompt of their own: Tab is
+// kept, Backspace erases, Enter and LF end the line, and Escape begins the
+// sequences of cursor and function keys.
+bool MeansItsOwn(std::uint8_t byte) {
   return byte == TabByte || byte == BackspaceByte || byte == EnterByte || byte == LineFeedByte ||
          byte == EscapeByte;
 }
 
-bool IsIgnoredControl(std::uint8_t byte) {
-  return byte < 0x20 && !KeptControl(byte);
-}
-
 // A line key of the user's, where it is a control byte that no name could
-// hold anyway, so no name that can be typed changes meaning.
+// hold anyway and that means nothing else here, so no name that can be typed
+// changes meaning.
 bool IsLineKey(cc_t key, std::uint8_t byte) {
-  return key != _POSIX_VDISABLE && byte == key && IsIgnoredControl(byte);
+  return key != _POSIX_VDISABLE && byte == key && IsControlByte(byte) && !MeansItsOwn(byte);
 }
 
 struct TypedLine {
@@ -115,16 +113,18 @@ void EditLine(TypedLine& line, const LineKeys& keys, const Key& key) {
     Erase(line, line.screen.glyphs.size());
   } else if (IsLineKey(keys.wordErase, byte)) {
     Erase(line, LastWordLength(line.screen.glyphs));
-  } else if (byte == EscapeByte || IsIgnoredControl(byte)) {
-    ForgetPartial(line.arriving);
   } else {
+    // Escape and the other control bytes are dropped there, as characters.
     TypeByte(line, byte);
   }
 }
 
 ScreenLine PromptLine(std::string_view prompt, bool echoed) {
-  return {LineEnds::Name, prompt.size(), [prompt] { WriteText(prompt); }, Console.outputIsTerminal,
-          echoed};
+  return {.ends = LineEnds::Name,
+          .promptWidth = prompt.size(),
+          .drawPrompt = [prompt] { WriteText(prompt); },
+          .shown = Console.outputIsTerminal,
+          .echoed = echoed};
 }
 
 // A line that input ended before Enter is no name: a hang-up in the middle
@@ -132,27 +132,29 @@ ScreenLine PromptLine(std::string_view prompt, bool echoed) {
 ConsoleLine ReadTypedLine(std::string_view prompt, std::size_t keep) {
   TypedLine line{PromptLine(prompt, Console.echoTyping), keep};
   DrawLine(line.screen);
-  while (const std::optional<Key> key = ReadLineKey(line.screen)) {
-    if (*key == Key{KeyKind::Byte, EnterByte}) {
+  for (;;) {
+    const LineKey key = ReadLineKey(line.screen);
+    if (key.kind == LineKeyKind::InputEnded) return {true, {}};
+    if (key.kind == LineKeyKind::LineEnded) {
       if (line.screen.echoed) LineBreak();
       return {false, std::move(line.screen.text)};
     }
-    EditLine(line, Console.lineKeys, *key);
+    EditLine(line, Console.lineKeys, key.key);
   }
-  return {true, {}};
 }
 
 // Nothing of the name is shown, but the prompt is, on an output terminal.
+// Input that ends after some bytes ends the name they make.
 ConsoleLine ReadPipedLine(std::string_view prompt, std::size_t keep) {
   ScreenLine screen = PromptLine(prompt, false);
-  bool inputEnded = true;
   DrawLine(screen);
-  while (const std::optional<Key> key = ReadLineKey(screen)) {
-    inputEnded = false;
-    if (*key == Key{KeyKind::Byte, EnterByte}) break;
-    if (screen.text.size() < keep) screen.text.push_back(static_cast<char>(key->byte));
+  for (bool anyByte = false;; anyByte = true) {
+    const LineKey key = ReadLineKey(screen);
+    if (key.kind != LineKeyKind::Typed) {
+      return {key.kind == LineKeyKind::InputEnded && !anyByte, std::move(screen.text)};
+    }
+    if (screen.text.size() < keep) screen.text.push_back(static_cast<char>(key.key.byte));
   }
-  return {inputEnded, std::move(screen.text)};
 }
 
 }  // namespace

@@ -16,17 +16,18 @@ bool lineFeedMayFollow = false;
 // What ends the pause:
 // - piped input: CR only;
 // - a terminal left in its own line mode: CR or LF, which that mode makes of Enter;
-// - single-key mode: CR, or an LF typed before the switch, under the mode before it.
-bool EndsPause(const Key& key) {
-  if (key.byte == EnterByte) return true;
-  if (key.byte != LineFeedByte || !Console.keysAreTyped) return false;
-  return !Console.keysInSingleKeyMode || key.typedAhead;
+// - single-key mode: CR, or an LF typed before the switch, under the mode before it;
+// - and the end of input (ReadLineKey), which would leave the pause waiting for ever.
+bool EndsPause(const Keystroke& keystroke) {
+  if (keystroke.key.byte == EnterByte) return true;
+  if (keystroke.key.byte != LineFeedByte || !Console.keysAreTyped) return false;
+  return !Console.keysInSingleKeyMode || keystroke.typedBeforeSwitch;
 }
 
-bool EndsLine(LineEnds ends, const Key& key) {
-  if (key.kind != KeyKind::Byte) return false;
-  if (ends == LineEnds::Pause) return EndsPause(key);
-  return key.byte == EnterByte || key.byte == LineFeedByte;
+bool EndsLine(LineEnds ends, const Keystroke& keystroke) {
+  if (keystroke.key.kind != KeyKind::Byte) return false;
+  if (ends == LineEnds::Pause) return EndsPause(keystroke);
+  return keystroke.key.byte == EnterByte || keystroke.key.byte == LineFeedByte;
 }
 
 // Piped names end at LF, CR LF or CR: the LF of a CR LF is no second line.
@@ -132,22 +133,22 @@ std::optional<CursorAnswer> AskWhereTheCursorIs() {
   return CursorAnswer{true, reply.column};
 }
 
-std::optional<Key> ReadLineKey(ScreenLine& line) {
+LineKey ReadLineKey(ScreenLine& line) {
   while (const std::optional<Arrival> arrival = ReadKey()) {
     if (const ScreenEvent* event = std::get_if<ScreenEvent>(&*arrival)) {
       AnswerScreenEvent(line, *event);
       continue;
     }
-    const Key key = std::get<Key>(*arrival);
+    const Keystroke keystroke = std::get<Keystroke>(*arrival);
     // SIGWINCH tells of a new width only where it reaches the program, and a
     // launcher may leave it blocked: an echoed line meets a new width at each
     // key as a resize would, before an erase could work from the old one.
     if (line.echoed && TerminalColumns() != line.drawnColumns) {
       AnswerScreenEvent(line, ScreenEvent::Resized);
     }
-    if (IsSecondHalfOfCrLf(line, key)) continue;
-    if (EndsLine(line.ends, key)) return Key{KeyKind::Byte, EnterByte};
-    return key;
+    if (IsSecondHalfOfCrLf(line, keystroke.key)) continue;
+    if (EndsLine(line.ends, keystroke)) return {LineKeyKind::LineEnded};
+    return {LineKeyKind::Typed, keystroke.key};
   }
-  return std::nullopt;
+  return {line.ends == LineEnds::Pause ? LineKeyKind::LineEnded : LineKeyKind::InputEnded};
 }

@@ -65,7 +65,18 @@ void DrawOnAFreshLine(ScreenLine& line);
 // window changed before the answer came: the plan is for a width gone.
 std::optional<CursorAnswer> AskWhereTheCursorIs();
 
-// The next key of the line. Enter, as a Byte key of 13, stands for every key
-// that ends it; empty when input has ended. An event on the screen is
-// answered here, by the plan the layout gives.
-std::optional<Key> ReadLineKey(ScreenLine& line);
+// What the line's next key does.
+enum class LineKeyKind : std::uint8_t {
+  Typed,       // a key for the line, in `key`
+  LineEnded,   // a key that ends the line, or for the pause the end of input
+  InputEnded,  // the input ended before the line did
+};
+
+struct LineKey {
+  LineKeyKind kind;
+  Key key{};
+};
+
+// The next key of the line. An event on the screen is answered here, by the
+// plan the layout gives.
+LineKey ReadLineKey(ScreenLine& line);

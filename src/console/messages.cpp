@@ -29,16 +29,17 @@ void ShowError(std::string_view message) {
   LineBreak();
 }
 
-// Only Enter ends the pause; so does the end of input, which would otherwise
-// leave it waiting for ever.
+// What ends the pause is the pause line's to say (EndsPause); every other key
+// is read and dropped.
 void WaitForEnter() {
   LineBreak();
-  ScreenLine pause{LineEnds::Pause, PausePrompt.size(), ShowPausePrompt, Console.outputIsTerminal,
-                   false};
+  ScreenLine pause{.ends = LineEnds::Pause,
+                   .promptWidth = PausePrompt.size(),
+                   .drawPrompt = ShowPausePrompt,
+                   .shown = Console.outputIsTerminal,
+                   .echoed = false};
   DrawLine(pause);
-  for (;;) {
-    const std::optional<Key> key = ReadLineKey(pause);
-    if (!key || *key == Key{KeyKind::Byte, EnterByte}) return;
+  while (ReadLineKey(pause).kind == LineKeyKind::Typed) {
   }
 }
 

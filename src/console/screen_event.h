@@ -1,6 +1,7 @@
-// What can happen to the screen while the program waits for a key. One type
-// from the signal handlers to the line on the screen: the key wait reports it,
-// the key loop passes it on, and the line's layout decides what it asks for.
+// What can happen to the screen while the program waits for a key. The
+// signal handlers note it in flags, the key wait turns them into one of
+// these, the key loop passes it on, and the line's layout decides what it
+// asks for.
 #pragma once
 
 #include <cstdint>

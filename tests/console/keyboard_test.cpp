@@ -46,9 +46,9 @@ std::int64_t ScriptNow() {
   return script.nowMs;
 }
 
-constexpr Key Ignored{KeyKind::Ignored, 0};
-constexpr Key Byte(char byte) {
-  return {KeyKind::Byte, static_cast<std::uint8_t>(byte)};
+constexpr Keystroke Ignored{{KeyKind::Ignored, 0}};
+constexpr Keystroke Byte(char byte) {
+  return {{KeyKind::Byte, static_cast<std::uint8_t>(byte)}};
 }
 
 struct AnswerCase {

@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::holds_alternative<ScreenEvent>(*arrival)) {
       ++continues;
     } else {
-      keys.push_back(std::get<Key>(*arrival));
+      keys.push_back(std::get<Keystroke>(*arrival).key);
     }
   }
   std::size_t keyEnters = 0;
