@@ -4,6 +4,10 @@
 
 #include <termios.h>
 
+#include <cstddef>
+#include <sstream>
+#include <string>
+
 #include "console/terminal.h"
 
 namespace {
@@ -20,13 +24,54 @@ struct termios SerialLine() {
   return mode;
 }
 
+// Every bit of every flag field set, and each control character a value of
+// its own: a flag left out of what single-key mode clears, or cleared beside
+// it, shows whichever flag it is.
+struct termios EveryFlagSet() {
+  struct termios mode {};
+  mode.c_iflag = ~tcflag_t{0};
+  mode.c_oflag = ~tcflag_t{0};
+  mode.c_cflag = ~tcflag_t{0};
+  mode.c_lflag = ~tcflag_t{0};
+  for (std::size_t i = 0; i < NCCS; ++i) mode.c_cc[i] = static_cast<cc_t>(i + 2);
+  return mode;
+}
+
+// Flags in octal, as the headers write them.
+std::string Octal(tcflag_t flags) {
+  std::ostringstream out;
+  out << '0' << std::oct << flags;
+  return out.str();
+}
+
+// The field holds exactly `expected`; a failure names the flags that differ.
+testing::AssertionResult Holds(tcflag_t field, tcflag_t expected) {
+  if (field == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "set but not expected: " << Octal(field & ~expected)
+                                     << ", expected but clear: " << Octal(expected & ~field);
+}
+
+tcflag_t Without(tcflag_t field, tcflag_t flags) {
+  return field & ~flags;
+}
+
+// From a mode with every flag set: exactly what the keys must not meet is
+// cleared, and every other flag and control character is kept.
 TEST(SingleKeyMode, TurnsOffWhatTheKeysMustNotMeet) {
-  const struct termios mode = SingleKeyModeOf(SerialLine());
-  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN), 0U);
-  EXPECT_EQ(mode.c_iflag & (ICRNL | INLCR | IGNCR | BRKINT | PARMRK), 0U);
-  EXPECT_EQ(mode.c_oflag & OPOST, 0U);
-  EXPECT_EQ(mode.c_cc[VMIN], 1);
-  EXPECT_EQ(mode.c_cc[VTIME], 0);
+  const struct termios user = EveryFlagSet();
+  const struct termios mode = SingleKeyModeOf(user);
+  EXPECT_TRUE(Holds(mode.c_iflag, Without(user.c_iflag, ICRNL | INLCR | IGNCR | IUCLC | BRKINT |
+                                                            IGNBRK | PARMRK)))
+      << "input flags";
+  EXPECT_TRUE(Holds(mode.c_oflag, Without(user.c_oflag, OPOST))) << "output flags";
+  EXPECT_TRUE(Holds(mode.c_cflag, user.c_cflag)) << "control flags";
+  EXPECT_TRUE(Holds(mode.c_lflag,
+                    Without(user.c_lflag, ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN)))
+      << "local flags";
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    const cc_t expected = i == VMIN ? 1 : i == VTIME ? 0 : user.c_cc[i];
+    EXPECT_EQ(mode.c_cc[i], expected) << "control character " << i;
+  }
 }
 
 TEST(SingleKeyMode, KeepsTheFramingAndFlowControl) {
