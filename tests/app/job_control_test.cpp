@@ -20,6 +20,8 @@ struct StopCase {
   const char* name;
   int stopSignal;
   std::string command = ProgramPath();
+  // Typed at the prompt once continued, before the name.
+  std::string typedOnceContinued{};
 };
 
 class StoppedTwice : public ShellJob, public testing::WithParamInterface<StopCase> {};
@@ -31,6 +33,7 @@ TEST_P(StoppedTwice, LeavesTheShellsModeEachTime) {
     EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stop " << stop << " in single-key mode";
     ASSERT_NO_FATAL_FAILURE(Continue());
   }
+  run.Type(GetParam().typedOnceContinued);
   ExpectAWorkingRun();
 }
 
@@ -43,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                              CommandPreloading(KAMRA_CONTINUE_ON_RESTORE)},
                     // A launcher left them blocked: they stop it all the same.
                     StopCase{"TstpBlockedAtStart", SIGTSTP,
-                             "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()}),
+                             "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()},
+                    // Back at the prompt, the signal keys are ordinary keys
+                    // again: the interrupt key must not end the run.
+                    StopCase{"TstpThenTheSignalKeysAtThePrompt", SIGTSTP, ProgramPath(),
+                             "\x03\x1c\x1a"}),
     RowName());
 
 struct ContinueCase {
