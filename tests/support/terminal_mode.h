@@ -1,0 +1,17 @@
+// Terminal modes as the tests compare them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include "terminal_run.h"
+
+// True when two terminal modes agree on every flag and control character.
+bool SameMode(const struct termios& a, const struct termios& b);
+
+// No line mode and no echo: the program's single-key mode.
+bool InSingleKeyMode(const struct termios& mode);
+// Waits, without sleeping blindly, until the terminal's mode is single-key
+// mode or not, as `wanted` says.
+testing::AssertionResult WaitForSingleKeyMode(TerminalRun& run, bool wanted);
