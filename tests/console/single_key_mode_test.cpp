@@ -5,10 +5,9 @@
 #include <termios.h>
 
 #include <cstddef>
-#include <sstream>
-#include <string>
 
 #include "console/terminal.h"
+#include "terminal_mode.h"
 
 namespace {
 
@@ -37,41 +36,19 @@ struct termios EveryFlagSet() {
   return mode;
 }
 
-// Flags in octal, as the headers write them.
-std::string Octal(tcflag_t flags) {
-  std::ostringstream out;
-  out << '0' << std::oct << flags;
-  return out.str();
-}
-
-// The field holds exactly `expected`; a failure names the flags that differ.
-testing::AssertionResult Holds(tcflag_t field, tcflag_t expected) {
-  if (field == expected) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "set but not expected: " << Octal(field & ~expected)
-                                     << ", expected but clear: " << Octal(expected & ~field);
-}
-
-tcflag_t Without(tcflag_t field, tcflag_t flags) {
-  return field & ~flags;
-}
-
 // From a mode with every flag set: exactly what the keys must not meet is
 // cleared, and every other flag and control character is kept.
 TEST(SingleKeyMode, TurnsOffWhatTheKeysMustNotMeet) {
   const struct termios user = EveryFlagSet();
-  const struct termios mode = SingleKeyModeOf(user);
-  EXPECT_TRUE(Holds(mode.c_iflag, Without(user.c_iflag, ICRNL | INLCR | IGNCR | IUCLC | BRKINT |
-                                                            IGNBRK | PARMRK)))
-      << "input flags";
-  EXPECT_TRUE(Holds(mode.c_oflag, Without(user.c_oflag, OPOST))) << "output flags";
-  EXPECT_TRUE(Holds(mode.c_cflag, user.c_cflag)) << "control flags";
-  EXPECT_TRUE(Holds(mode.c_lflag,
-                    Without(user.c_lflag, ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN)))
-      << "local flags";
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    const cc_t expected = i == VMIN ? 1 : i == VTIME ? 0 : user.c_cc[i];
-    EXPECT_EQ(mode.c_cc[i], expected) << "control character " << i;
-  }
+  struct termios expected = user;
+  expected.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
+  expected.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  expected.c_lflag &=
+      ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+  expected.c_cc[VMIN] = 1;
+  expected.c_cc[VTIME] = 0;
+  EXPECT_TRUE(ModeIs(SingleKeyModeOf(user), expected));
 }
 
 TEST(SingleKeyMode, KeepsTheFramingAndFlowControl) {
