@@ -13,6 +13,7 @@
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
+#include "single_key_mode.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ TEST(SessionLeader, KeepsSingleKeyModeWhenAStopIsDropped) {
   ASSERT_TRUE(WaitUntil(
       [&] { return !SignalPending(run.pid, SIGTSTP) && SleepsInAKeyWait(run.pid); }, &run))
       << "the stop was not handled, state " << ProcessState(run.pid);
-  EXPECT_TRUE(InSingleKeyMode(run.ModeNow())) << "the dropped stop left the user's mode";
+  EXPECT_TRUE(InSingleKeyMode(run.ModeNow(), run.modeBefore))
+      << "the dropped stop left the user's mode";
   run.Type(path.substr(half.size()) + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);

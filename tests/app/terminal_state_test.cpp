@@ -20,6 +20,7 @@
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
+#include "single_key_mode.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
   const std::string fifo = FifoIn(dir);
   run.Type(fifo + "\r");
   ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
-  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen));
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen, SignalKeys::On));
   const std::size_t continued = run.output.size();
   close(open(fifo.c_str(), O_WRONLY));
   ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued));
@@ -263,7 +264,7 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
   TerminalRun run;
   run.Start({.changeMode = StripAndCheckParity});
   ASSERT_TRUE(run.WaitFor(Prompt));
-  ASSERT_TRUE(WaitForSingleKeyMode(run, true));
+  ASSERT_TRUE(WaitForSingleKeyMode(run, run.modeBefore));
   const struct termios during = run.ModeNow();
   EXPECT_EQ(during.c_iflag & (ISTRIP | INPCK), ISTRIP | INPCK) << "stripping or parity check off";
   EXPECT_EQ(during.c_cflag, run.modeBefore.c_cflag);

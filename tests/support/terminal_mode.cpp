@@ -45,16 +45,3 @@ testing::AssertionResult ModeIs(const struct termios& mode, const struct termios
 bool SameMode(const struct termios& a, const struct termios& b) {
   return static_cast<bool>(ModeIs(a, b));
 }
-
-bool InSingleKeyMode(const struct termios& mode) {
-  return (mode.c_lflag & (ICANON | ECHO)) == 0;
-}
-
-testing::AssertionResult WaitForSingleKeyMode(TerminalRun& run, bool wanted) {
-  if (WaitUntil([&] { return InSingleKeyMode(run.ModeNow()) == wanted; }, &run)) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure()
-         << (wanted ? "never in single-key mode; " : "never out of single-key mode; ")
-         << run.Written();
-}

@@ -5,8 +5,6 @@
 
 #include <termios.h>
 
-#include "terminal_run.h"
-
 // The mode agrees with `expected` on every flag and control character; a
 // failure names each field that differs, and in a flag field, in octal as
 // the headers write them, the flags set that should be clear and the flags
@@ -15,9 +13,3 @@ testing::AssertionResult ModeIs(const struct termios& mode, const struct termios
 
 // True when two terminal modes agree on every flag and control character.
 bool SameMode(const struct termios& a, const struct termios& b);
-
-// No line mode and no echo: the program's single-key mode.
-bool InSingleKeyMode(const struct termios& mode);
-// Waits, without sleeping blindly, until the terminal's mode is single-key
-// mode or not, as `wanted` says.
-testing::AssertionResult WaitForSingleKeyMode(TerminalRun& run, bool wanted);
