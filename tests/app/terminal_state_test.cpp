@@ -24,9 +24,9 @@
 
 namespace {
 
-// Runs the program on the example up to its pause.
-void StartInThePause(TerminalRun& run) {
-  run.Start();
+// Runs the program as `setUp` says on the example up to its pause.
+void StartInThePause(TerminalRun& run, const RunSetUp& setUp = {}) {
+  run.Start(setUp);
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
@@ -80,13 +80,13 @@ class DeadlySignal : public testing::TestWithParam<SignalCase> {};
 // The user's mode comes back, and the parent sees the signal as the cause.
 TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
   const SignalCase& c = GetParam();
+  const RunSetUp setUp{.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr};
   TerminalRun run;
-  run.Start({.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr});
-  ASSERT_TRUE(run.WaitFor(Prompt));
   if (c.place == Place::Pause) {
-    run.Type(ExamplePath("room.txt") + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause));
+    ASSERT_NO_FATAL_FAILURE(StartInThePause(run, setUp));
   } else {
+    run.Start(setUp);
+    ASSERT_TRUE(run.WaitFor(Prompt));
     run.Type("half a name");
   }
   ASSERT_TRUE(run.WaitingForKeys());
