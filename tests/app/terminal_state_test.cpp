@@ -288,22 +288,10 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
   EXPECT_TRUE(KilledBy(status, SIGTERM)) << "SIGTERM did not end it";
 }
 
-// The sanitizers' leak check runs at the exit, after the last restore; a
-// stream of continues must not leave the process there, spinning with the
-// signals that would end it held back. Without the sanitizers this checks
-// the plain exit.
-class ExitWithLeakCheck : public testing::Test {
- protected:
-  void SetUp() override {
-    run.Start({.environment = {{"ASAN_OPTIONS", "detect_leaks=1"}}});
-    ASSERT_TRUE(run.WaitFor(Prompt));
-  }
+// A stream of continues, then the leak check at the exit.
+TEST(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
   TerminalRun run;
-};
-
-TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause));
+  ASSERT_NO_FATAL_FAILURE(StartInThePause(run, {.environment = LeakCheckAtExit}));
   std::atomic<bool> done = false;
   std::thread stream([&] {
     while (!done) kill(run.pid, SIGCONT);

@@ -43,6 +43,12 @@ struct RunSetUp {
   std::vector<std::pair<int, cc_t>> controlCharacters{};
 };
 
+// The sanitizers' leak check at the exit, which the end-to-end tests leave
+// off otherwise. It runs after the last restore: whatever comes then must not
+// leave the process there, spinning with the signals that would end it held
+// back. Without the sanitizers a run with it checks the plain exit.
+inline const Environment LeakCheckAtExit = {{"ASAN_OPTIONS", "detect_leaks=1"}};
+
 // The program on a pseudo-terminal. The test keeps the terminal's slave side
 // open too, so its mode can be read after the program has gone.
 struct TerminalRun {
