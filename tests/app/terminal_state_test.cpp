@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "hold_after_restore.h"
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
@@ -288,24 +289,34 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
   EXPECT_TRUE(KilledBy(status, SIGTERM)) << "SIGTERM did not end it";
 }
 
-// A stream of continues, then the leak check at the exit.
+// A stream of continues up to the last restore, then the leak check at the
+// exit, which the program must reach and leave of itself. The program is held
+// right after that restore until the stream has stopped: the leak check
+// stops the process's threads with SIGSTOP, which the kernel drops when a
+// SIGCONT is sent after it, and the check would wait for that stop for ever.
 TEST(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
+  int hold[2];
+  ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
+  fcntl(hold[0], F_SETFD, 0);  // the program gets the reading end alone
+  Environment environment = LeakCheckAtExit;
+  environment.emplace_back(HoldAfterRestore, std::to_string(hold[0]));
   TerminalRun run;
-  ASSERT_NO_FATAL_FAILURE(StartInThePause(run, {.environment = LeakCheckAtExit}));
-  std::atomic<bool> done = false;
+  ASSERT_NO_FATAL_FAILURE(
+      StartInThePause(run, {.preload = KAMRA_CONTINUE_ON_RESTORE, .environment = environment}));
+  close(hold[0]);
+  std::atomic<bool> streaming = true;
   std::thread stream([&] {
-    while (!done) kill(run.pid, SIGCONT);
+    while (streaming) kill(run.pid, SIGCONT);
   });
   run.Type("\r");
-  std::optional<int> status = run.WaitExit(5s);
-  if (!status) {
-    kill(run.pid, SIGTERM);
-    status = run.WaitExit(1s);
-  }
-  done = true;
+  const bool restored = WaitUntil([&] { return SameMode(run.modeBefore, run.ModeNow()); }, &run);
+  streaming = false;
   stream.join();
-  ASSERT_TRUE(status) << "neither the exit nor SIGTERM ended it";
-  EXPECT_TRUE(ExitedWith(status, 0) || KilledBy(status, SIGTERM));
+  const char go = 'g';
+  EXPECT_EQ(write(hold[1], &go, 1), 1);
+  close(hold[1]);
+  EXPECT_TRUE(restored) << "the user's mode is not back";
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 }  // namespace
