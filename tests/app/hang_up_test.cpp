@@ -75,17 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // The half-typed name is a FIFO without a writer: opening it would never end.
                     HangUpCase{"InTheMiddleOfANameOpensNothing", "{fifo}", "{fifo}", true,
                                Ending::WithStatusZero},
-                    // The sanitizers' leak check runs at the exit, after the last
-                    // restore: the hang-up must not leave the process there, spinning
-                    // with the signals that would end it held back. Without the
-                    // sanitizers this checks the plain end.
-                    HangUpCase{"AtPromptWithTheLeakCheckAtExit",
-                               "",
-                               "",
-                               false,
-                               Ending::EitherWay,
-                               5s,
-                               {{"ASAN_OPTIONS", "detect_leaks=1"}}}),
+                    // A hang-up, then the leak check at the exit.
+                    HangUpCase{"AtPromptWithTheLeakCheckAtExit", "", "", false, Ending::EitherWay,
+                               5s, LeakCheckAtExit}),
     RowName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
+#include "single_key_mode.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ struct StopCase {
   const char* name;
   int stopSignal;
   std::string command = ProgramPath();
+  // Typed at the prompt once continued, before the name.
+  std::string typedOnceContinued{};
 };
 
 class StoppedTwice : public ShellJob, public testing::WithParamInterface<StopCase> {};
@@ -31,6 +34,7 @@ TEST_P(StoppedTwice, LeavesTheShellsModeEachTime) {
     EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stop " << stop << " in single-key mode";
     ASSERT_NO_FATAL_FAILURE(Continue());
   }
+  run.Type(GetParam().typedOnceContinued);
   ExpectAWorkingRun();
 }
 
@@ -43,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                              CommandPreloading(KAMRA_CONTINUE_ON_RESTORE)},
                     // A launcher left them blocked: they stop it all the same.
                     StopCase{"TstpBlockedAtStart", SIGTSTP,
-                             "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()}),
+                             "env --block-signal=TSTP,TTIN,TTOU,CONT " + ProgramPath()},
+                    // Back at the prompt, the signal keys are ordinary keys
+                    // again: the interrupt key must not end the run.
+                    StopCase{"TstpThenTheSignalKeysAtThePrompt", SIGTSTP, ProgramPath(),
+                             "\x03\x1c\x1a"}),
     RowName());
 
 struct ContinueCase {
@@ -136,7 +144,8 @@ TEST(SessionLeader, KeepsSingleKeyModeWhenAStopIsDropped) {
   ASSERT_TRUE(WaitUntil(
       [&] { return !SignalPending(run.pid, SIGTSTP) && SleepsInAKeyWait(run.pid); }, &run))
       << "the stop was not handled, state " << ProcessState(run.pid);
-  EXPECT_TRUE(InSingleKeyMode(run.ModeNow())) << "the dropped stop left the user's mode";
+  EXPECT_TRUE(InSingleKeyMode(run.ModeNow(), run.modeBefore))
+      << "the dropped stop left the user's mode";
   run.Type(path.substr(half.size()) + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
   EXPECT_EQ(run.output, TerminalBanner() + path + "\r\n" + Verdict("kelet") + Pause);

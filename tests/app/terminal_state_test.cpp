@@ -17,15 +17,17 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "hold_after_restore.h"
 #include "program_run.h"
 #include "row_name.h"
 #include "shell_job.h"
+#include "single_key_mode.h"
 
 namespace {
 
-// Runs the program on the example up to its pause.
-void StartInThePause(TerminalRun& run) {
-  run.Start();
+// Runs the program as `setUp` says on the example up to its pause.
+void StartInThePause(TerminalRun& run, const RunSetUp& setUp = {}) {
+  run.Start(setUp);
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor(Pause));
@@ -79,13 +81,13 @@ class DeadlySignal : public testing::TestWithParam<SignalCase> {};
 // The user's mode comes back, and the parent sees the signal as the cause.
 TEST_P(DeadlySignal, RestoresTheModeAndDiesOfIt) {
   const SignalCase& c = GetParam();
+  const RunSetUp setUp{.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr};
   TerminalRun run;
-  run.Start({.preload = c.continueOnRestore ? KAMRA_CONTINUE_ON_RESTORE : nullptr});
-  ASSERT_TRUE(run.WaitFor(Prompt));
   if (c.place == Place::Pause) {
-    run.Type(ExamplePath("room.txt") + "\r");
-    ASSERT_TRUE(run.WaitFor(Pause));
+    ASSERT_NO_FATAL_FAILURE(StartInThePause(run, setUp));
   } else {
+    run.Start(setUp);
+    ASSERT_TRUE(run.WaitFor(Prompt));
     run.Type("half a name");
   }
   ASSERT_TRUE(run.WaitingForKeys());
@@ -143,7 +145,7 @@ TEST_F(UnderAShell, AContinueWhileTheFileIsOpenedDrawsNothingMore) {
   const std::string fifo = FifoIn(dir);
   run.Type(fifo + "\r");
   ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
-  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen));
+  ASSERT_NO_FATAL_FAILURE(StopAndContinue(SIGTSTP, SleepsInAnOpen, SignalKeys::On));
   const std::size_t continued = run.output.size();
   close(open(fifo.c_str(), O_WRONLY));
   ASSERT_TRUE(run.WaitFor(ErrorLine("i/o error. halt.") + Pause, continued));
@@ -263,7 +265,7 @@ TEST(SingleKeyMode, KeepsTheLinesFraming) {
   TerminalRun run;
   run.Start({.changeMode = StripAndCheckParity});
   ASSERT_TRUE(run.WaitFor(Prompt));
-  ASSERT_TRUE(WaitForSingleKeyMode(run, true));
+  ASSERT_TRUE(WaitForSingleKeyMode(run, run.modeBefore));
   const struct termios during = run.ModeNow();
   EXPECT_EQ(during.c_iflag & (ISTRIP | INPCK), ISTRIP | INPCK) << "stripping or parity check off";
   EXPECT_EQ(during.c_cflag, run.modeBefore.c_cflag);
@@ -287,36 +289,34 @@ TEST(RefusedOutput, TheErrorLineToAHeldTerminalCanBeInterrupted) {
   EXPECT_TRUE(KilledBy(status, SIGTERM)) << "SIGTERM did not end it";
 }
 
-// The sanitizers' leak check runs at the exit, after the last restore; a
-// stream of continues must not leave the process there, spinning with the
-// signals that would end it held back. Without the sanitizers this checks
-// the plain exit.
-class ExitWithLeakCheck : public testing::Test {
- protected:
-  void SetUp() override {
-    run.Start({.environment = {{"ASAN_OPTIONS", "detect_leaks=1"}}});
-    ASSERT_TRUE(run.WaitFor(Prompt));
-  }
+// A stream of continues up to the last restore, then the leak check at the
+// exit, which the program must reach and leave of itself. The program is held
+// right after that restore until the stream has stopped: the leak check
+// stops the process's threads with SIGSTOP, which the kernel drops when a
+// SIGCONT is sent after it, and the check would wait for that stop for ever.
+TEST(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
+  int hold[2];
+  ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
+  fcntl(hold[0], F_SETFD, 0);  // the program gets the reading end alone
+  Environment environment = LeakCheckAtExit;
+  environment.emplace_back(HoldAfterRestore, std::to_string(hold[0]));
   TerminalRun run;
-};
-
-TEST_F(ExitWithLeakCheck, EndsUnderAStreamOfContinues) {
-  run.Type(ExamplePath("room.txt") + "\r");
-  ASSERT_TRUE(run.WaitFor(Pause));
-  std::atomic<bool> done = false;
+  ASSERT_NO_FATAL_FAILURE(
+      StartInThePause(run, {.preload = KAMRA_CONTINUE_ON_RESTORE, .environment = environment}));
+  close(hold[0]);
+  std::atomic<bool> streaming = true;
   std::thread stream([&] {
-    while (!done) kill(run.pid, SIGCONT);
+    while (streaming) kill(run.pid, SIGCONT);
   });
   run.Type("\r");
-  std::optional<int> status = run.WaitExit(5s);
-  if (!status) {
-    kill(run.pid, SIGTERM);
-    status = run.WaitExit(1s);
-  }
-  done = true;
+  const bool restored = WaitUntil([&] { return SameMode(run.modeBefore, run.ModeNow()); }, &run);
+  streaming = false;
   stream.join();
-  ASSERT_TRUE(status) << "neither the exit nor SIGTERM ended it";
-  EXPECT_TRUE(ExitedWith(status, 0) || KilledBy(status, SIGTERM));
+  const char go = 'g';
+  EXPECT_EQ(write(hold[1], &go, 1), 1);
+  close(hold[1]);
+  EXPECT_TRUE(restored) << "the user's mode is not back";
+  EXPECT_TRUE(run.ExitsWith(0));
 }
 
 }  // namespace

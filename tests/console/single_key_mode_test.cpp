@@ -4,7 +4,10 @@
 
 #include <termios.h>
 
+#include <cstddef>
+
 #include "console/terminal.h"
+#include "terminal_mode.h"
 
 namespace {
 
@@ -20,13 +23,32 @@ struct termios SerialLine() {
   return mode;
 }
 
+// Every bit of every flag field set, and each control character a value of
+// its own: a flag left out of what single-key mode clears, or cleared beside
+// it, shows whichever flag it is.
+struct termios EveryFlagSet() {
+  struct termios mode {};
+  mode.c_iflag = ~tcflag_t{0};
+  mode.c_oflag = ~tcflag_t{0};
+  mode.c_cflag = ~tcflag_t{0};
+  mode.c_lflag = ~tcflag_t{0};
+  for (std::size_t i = 0; i < NCCS; ++i) mode.c_cc[i] = static_cast<cc_t>(i + 2);
+  return mode;
+}
+
+// From a mode with every flag set: exactly what the keys must not meet is
+// cleared, and every other flag and control character is kept.
 TEST(SingleKeyMode, TurnsOffWhatTheKeysMustNotMeet) {
-  const struct termios mode = SingleKeyModeOf(SerialLine());
-  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN), 0U);
-  EXPECT_EQ(mode.c_iflag & (ICRNL | INLCR | IGNCR | BRKINT | PARMRK), 0U);
-  EXPECT_EQ(mode.c_oflag & OPOST, 0U);
-  EXPECT_EQ(mode.c_cc[VMIN], 1);
-  EXPECT_EQ(mode.c_cc[VTIME], 0);
+  const struct termios user = EveryFlagSet();
+  struct termios expected = user;
+  expected.c_iflag &=
+      ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
+  expected.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  expected.c_lflag &=
+      ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+  expected.c_cc[VMIN] = 1;
+  expected.c_cc[VTIME] = 0;
+  EXPECT_TRUE(ModeIs(SingleKeyModeOf(user), expected));
 }
 
 TEST(SingleKeyMode, KeepsTheFramingAndFlowControl) {

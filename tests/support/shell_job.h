@@ -13,6 +13,7 @@
 
 #include "dialogue.h"
 #include "program_run.h"
+#include "single_key_mode.h"
 
 class ShellJob : public testing::Test {
  protected:
@@ -39,18 +40,20 @@ class ShellJob : public testing::Test {
     ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
   }
 
-  // Brings the program back with `fg`.
-  void Continue() {
+  // Brings the program back with `fg`, into its single-key mode with the
+  // signal keys as `keys` says.
+  void Continue(SignalKeys keys = SignalKeys::Off) {
     run.Type("fg\n");
-    ASSERT_TRUE(WaitForSingleKeyMode(run, true)) << "continued without single-key mode";
+    ASSERT_TRUE(WaitForSingleKeyMode(run, shellMode, keys)) << "continued without single-key mode";
   }
 
   // Stops the program, checks that the shell has the user's mode, and
   // brings the program back.
-  void StopAndContinue(int stopSignal, bool (*asleep)(pid_t) = SleepsInAKeyWait) {
+  void StopAndContinue(int stopSignal, bool (*asleep)(pid_t) = SleepsInAKeyWait,
+                       SignalKeys keys = SignalKeys::Off) {
     ASSERT_NO_FATAL_FAILURE(Stop(stopSignal, asleep));
     EXPECT_TRUE(SameMode(shellMode, run.ModeNow())) << "stopped in single-key mode";
-    ASSERT_NO_FATAL_FAILURE(Continue());
+    ASSERT_NO_FATAL_FAILURE(Continue(keys));
   }
 
   // The program still answers: the name typed now gives the verdict, and
@@ -74,6 +77,7 @@ class ShellJob : public testing::Test {
   }
 
   TerminalRun run;
+  // The shell's mode at its prompt, which the program starts in.
   struct termios shellMode {};
   pid_t program = -1;
 };

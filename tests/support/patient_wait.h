@@ -1,0 +1,16 @@
+// How long a test waits for a program at most, and reading what the program
+// writes meanwhile without waiting past that.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+using namespace std::chrono_literals;
+
+inline constexpr auto PatientWait = 10s;
+
+// The milliseconds left until `deadline`, 0 once it has passed.
+int MsLeft(std::chrono::steady_clock::time_point deadline);
+
+// Appends what `fd` has to `out`, waiting at most `ms`. False at end of file.
+bool ReadSome(int fd, std::string& out, int ms);

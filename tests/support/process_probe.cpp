@@ -1,0 +1,153 @@
+#include "process_probe.h"
+
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "terminal_run.h"
+
+namespace {
+
+// How a call that waits for keys takes its time limit: a read has none, a
+// ppoll or a select a pointer to one, null for no limit, and a poll
+// milliseconds, negative for no limit.
+enum class TimeLimit : std::uint8_t { None, Pointer, Milliseconds };
+
+struct KeyWaitCall {
+  long number;
+  TimeLimit limit;
+  std::size_t argument;  // which of the call's arguments holds the limit
+};
+
+// Every call in which a program waits for keys. Each architecture has its
+// own numbers, and not every call on every one.
+constexpr KeyWaitCall KeyWaitCalls[] = {
+    {SYS_read, TimeLimit::None, 0},
+    {SYS_ppoll, TimeLimit::Pointer, 2},
+    {SYS_pselect6, TimeLimit::Pointer, 4},
+#ifdef SYS_poll
+    {SYS_poll, TimeLimit::Milliseconds, 2},
+#endif
+#ifdef SYS_select
+    {SYS_select, TimeLimit::Pointer, 4},
+#endif
+#ifdef SYS_ppoll_time64
+    {SYS_ppoll_time64, TimeLimit::Pointer, 2},
+#endif
+#ifdef SYS_pselect6_time64
+    {SYS_pselect6_time64, TimeLimit::Pointer, 4},
+#endif
+};
+
+// A system call as /proc shows it: its number and its six arguments.
+struct SystemCall {
+  long number = -1;
+  std::array<unsigned long long, 6> arguments{};
+};
+
+// The call the process is in, read at once, so that the arguments are those
+// of the call whose number is looked at; none while it runs ("running") or
+// is in no call ("-1").
+std::optional<SystemCall> CallOf(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  std::string word;
+  if (!(syscall >> word) || std::isdigit(static_cast<unsigned char>(word[0])) == 0) {
+    return std::nullopt;
+  }
+  SystemCall call{std::stol(word)};
+  for (unsigned long long& argument : call.arguments) {
+    if (!(syscall >> word)) return std::nullopt;
+    argument = std::stoull(word, nullptr, 0);
+  }
+  return call;
+}
+
+// The way the call waits for keys, or nothing for a call that is no such wait.
+const KeyWaitCall* KeyWaitOf(long number) {
+  const auto* found = std::find_if(std::begin(KeyWaitCalls), std::end(KeyWaitCalls),
+                                   [&](const KeyWaitCall& wait) { return wait.number == number; });
+  return found == std::end(KeyWaitCalls) ? nullptr : found;
+}
+
+bool WithoutTimeLimit(const KeyWaitCall& wait, const SystemCall& call) {
+  const unsigned long long limit = call.arguments.at(wait.argument);
+  switch (wait.limit) {
+    case TimeLimit::None:
+      return true;
+    case TimeLimit::Pointer:
+      return limit == 0;
+    case TimeLimit::Milliseconds:
+      return static_cast<int>(limit) < 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = all.rfind(')');
+  return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
+}
+
+bool WaitForState(pid_t pid, char state) {
+  return WaitUntil([&] { return ProcessState(pid) == state; });
+}
+
+long SystemCallOf(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return syscall >> number ? number : -1;
+}
+
+bool SleepsInAKeyWait(pid_t pid) {
+  return KeyWaitOf(SystemCallOf(pid)) != nullptr && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAKeyWaitForEver(pid_t pid) {
+  const std::optional<SystemCall> call = CallOf(pid);
+  if (!call) return false;
+  const KeyWaitCall* wait = KeyWaitOf(call->number);
+  return wait != nullptr && WithoutTimeLimit(*wait, *call) && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAnOpen(pid_t pid) {
+  const long call = SystemCallOf(pid);
+#ifdef SYS_open
+  if (call == SYS_open) return ProcessState(pid) == 'S';
+#endif
+  return call == SYS_openat && ProcessState(pid) == 'S';
+}
+
+bool SleepsInAWrite(pid_t pid) {
+  return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S';
+}
+
+bool SignalPending(pid_t pid, int signalNumber) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::uint64_t bit = std::uint64_t{1} << (signalNumber - 1);
+  for (std::string line; std::getline(status, line);) {
+    // The thread's own pending signals, and the process's.
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+    }
+  }
+  return false;
+}
+
+long PeakMemoryKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return 0;
+}

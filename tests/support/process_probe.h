@@ -1,0 +1,26 @@
+// What /proc tells of a process the test started: its state, the system call
+// it sleeps in, its pending signals and its peak memory.
+#pragma once
+
+#include <sys/types.h>
+
+// The state letter of a process in /proc: R, S, T (stopped) and so on.
+char ProcessState(pid_t pid);
+// Waits, without sleeping blindly for long, until the process is in `state`.
+bool WaitForState(pid_t pid, char state);
+// The number of the system call that the process is in, or -1 when it runs
+// or is in none.
+long SystemCallOf(pid_t pid);
+// Whether the process sleeps in one of the calls in which a program waits
+// for keys: a read, or a poll or select of any kind.
+bool SleepsInAKeyWait(pid_t pid);
+// The same, in a wait that has no time limit.
+bool SleepsInAKeyWaitForEver(pid_t pid);
+// Whether the process sleeps in an open, as of a FIFO that has no writer yet.
+bool SleepsInAnOpen(pid_t pid);
+// Whether the process sleeps in a write, as to a terminal held by XOFF.
+bool SleepsInAWrite(pid_t pid);
+// Whether the signal waits to be delivered to the process.
+bool SignalPending(pid_t pid, int signalNumber);
+// The peak resident memory of the process since its last exec, or 0.
+long PeakMemoryKib(pid_t pid);
