@@ -81,7 +81,7 @@ struct AnswerCase {
   const char* name;
   std::string typedBeforeTheAnswer{};
   std::string answer;
-  std::string redrawn;  // what follows the question; {line} is the line as typed
+  std::string redrawn;  // what follows the question; {typed} is what was typed
   std::string typedAfter = ".txt";
 };
 
@@ -91,7 +91,7 @@ TEST_P(Answered, DrawsTheLineWhereTheTerminalHoldsIt) {
   const AnswerCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
   run.Type(c.typedBeforeTheAnswer + c.answer);
-  const std::string redrawn = ReplaceAll(c.redrawn, "{line}", shownFirst);
+  const std::string redrawn = ReplaceAll(c.redrawn, "{typed}", typedFirst);
   ASSERT_TRUE(run.WaitFor(redrawn, beforeTheQuestion));
   ASSERT_TRUE(run.WaitingForKeys());
   EXPECT_EQ(run.output.substr(beforeTheQuestion), std::string(Question) + redrawn);
@@ -103,25 +103,28 @@ TEST_P(Answered, DrawsTheLineWhereTheTerminalHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Answered,
     testing::Values(
-        AnswerCase{.name = "ReWrapped", .answer = "\x1b[7;18R", .redrawn = "\r\x1b[1A\x1b[J{line}"},
-        AnswerCase{.name = "Cut", .answer = "\x1b[6;60R", .redrawn = "\r\x1b[J{line}"},
+        AnswerCase{
+            .name = "ReWrapped", .answer = "\x1b[7;18R", .redrawn = LineDrawnAgain(1) + "{typed}"},
+        AnswerCase{.name = "Cut", .answer = "\x1b[6;60R", .redrawn = LineDrawnAgain() + "{typed}"},
         AnswerCase{.name = "AsAPrivateReport",
                    .answer = "\x1b[?7;18R",
-                   .redrawn = "\r\x1b[1A\x1b[J{line}"},
+                   .redrawn = LineDrawnAgain(1) + "{typed}"},
         // Neither way puts the cursor there: a fresh line erases nothing.
-        AnswerCase{.name = "AtAColumnNoWayFits", .answer = "\x1b[7;30R", .redrawn = "\r\n{line}"},
+        AnswerCase{.name = "AtAColumnNoWayFits",
+                   .answer = "\x1b[7;30R",
+                   .redrawn = "\r\n" + std::string(Prompt) + "{typed}"},
         // Keys typed before the answer are kept, and come after the redraw.
         AnswerCase{.name = "WithKeysTypedFirst",
                    .typedBeforeTheAnswer = "xy",
                    .answer = "\x1b[7;18R",
-                   .redrawn = "\r\x1b[1A\x1b[J{line}xy",
+                   .redrawn = LineDrawnAgain(1) + "{typed}xy",
                    .typedAfter = "\x7f\x7f.txt"},
         // xterm's Shift-F3 has the shape of an answer at row 1, column 2: the
         // answer that follows is the one taken.
         AnswerCase{.name = "AfterAFunctionKeyOfItsShape",
                    .typedBeforeTheAnswer = "\x1b[1;2R",
                    .answer = "\x1b[7;18R",
-                   .redrawn = "\r\x1b[1A\x1b[J{line}"}),
+                   .redrawn = LineDrawnAgain(1) + "{typed}"}),
     RowName());
 
 // A terminal that never answers is waited for no longer than the bound, the

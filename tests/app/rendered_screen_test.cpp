@@ -32,7 +32,7 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + c.shown);
+  EXPECT_EQ(RowsBetween(rows, Prompt, "helyes irany"), std::string(Prompt) + c.shown);
   EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
       << "the prompt was drawn twice: " << testing::PrintToString(rows);
   EXPECT_TRUE(PromptBelowTheBanner(rows))
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "room.txt"},
         EditCase{"DisabledKillKeyDoesNothing", "C", "stty kill undef &&", "ab\x15.txt\r", "ab.txt",
                  "ab.txt"},
-        // U+0378 is unassigned: the C library knows no width for it, and tmux
-        // shows it in none, so backspaces would take the m with it.
-        EditCase{"UnknownWidthThenErase", "C.UTF-8", "", "room\xcd\xb8\x7f.txt\r", "room.txt",
+        // tmux shows it in none, so backspaces would take the m with it.
+        EditCase{"UnknownWidthThenErase", "C.UTF-8", "",
+                 std::string("room").append(UnknownWidthCharacter).append("\x7f.txt\r"), "room.txt",
                  "room.txt"},
         // A window that tells no width is taken as 80 columns: erasing a Tab
         // on the second row draws the line again from the prompt's row, not
@@ -105,7 +105,7 @@ TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   screen.Type("\x7f\x7f.txt\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsBetween(rows, Typed, "helyes irany"), Typed + kept + ".txt");
+  EXPECT_EQ(RowsBetween(rows, Prompt, "helyes irany"), std::string(Prompt) + kept + ".txt");
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
 

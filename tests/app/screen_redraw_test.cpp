@@ -21,11 +21,9 @@
 
 namespace {
 
-// U+0378 is unassigned: the C library knows no width for it, and tmux draws
-// it in none.
 std::string UnknownWidths(std::size_t count) {
   std::string characters;
-  for (std::size_t i = 0; i < count; ++i) characters += "\xcd\xb8";
+  for (std::size_t i = 0; i < count; ++i) characters += UnknownWidthCharacter;
   return characters;
 }
 
@@ -89,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
 // and `fg` it is drawn again, below what the shell wrote, as the pause is.
 TEST(PipedPrompt, IsDrawnAgainAfterAStop) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), "room.txt");
-  ScreenRun screen("cd '" + file.dir + "' && exec env TERM=xterm LC_ALL=C PS1='shell$ ' dash -i");
-  ASSERT_TRUE(screen.WaitForRow("shell$"));
+  ScreenRun screen(ShellFrom(file.dir));
+  ASSERT_TRUE(screen.WaitForRow(ShellPromptRow));
   screen.Type("cat | '" + ProgramPath() + "'\r");
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   // The interrupt and suspend keys work where the keys are not read by the program.
   screen.Type("\x1a");
-  ASSERT_TRUE(screen.WaitForRow("shell$"));
+  ASSERT_TRUE(screen.WaitForRow(ShellPromptRow));
   screen.Type("fg\r");
   ASSERT_TRUE(screen.WaitForRow(PromptRow, 2)) << "the prompt was not drawn again";
   screen.Type("room.txt\r");
@@ -120,7 +118,7 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
   ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &wider), 0);
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
-  const std::string redrawn = "\r\x1b[J" + std::string(Prompt) + "abc\b \b";
+  const std::string redrawn = LineDrawnAgain() + "abc\b \b";
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
@@ -174,7 +172,7 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
       << "the banner did not stand: " << testing::PrintToString(rows);
   const auto columns = static_cast<std::size_t>(c.widths.back());
   EXPECT_EQ(ShownLine(rows, columns, "helyes irany"),
-            Typed + (c.shown.empty() ? c.fileName : c.shown));
+            std::string(Prompt) + (c.shown.empty() ? c.fileName : c.shown));
   EXPECT_EQ(RowsStartingWith(rows, "helyes irany : kelet."), 1U) << testing::PrintToString(rows);
   screen.Type("\r");
   ASSERT_TRUE(screen.WaitForText(":end"));
@@ -300,7 +298,7 @@ void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
   screen.Type("t\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(ShownLine(rows, 80, "helyes irany"), Typed + "room.txt");
+  EXPECT_EQ(ShownLine(rows, 80, "helyes irany"), std::string(Prompt) + "room.txt");
   EXPECT_EQ(RowsStartingWith(rows, PromptStart), 1U) << testing::PrintToString(rows);
 }
 

@@ -27,10 +27,10 @@ struct CodePage {
 
 struct TypedNameCase {
   const char* name;
-  Environment environment;
-  CodePage codePage;     // compiled into LOCPATH and named by LC_ALL
-  std::string fileName;  // the room's file, in a folder of its own
-  std::string typed;     // then Enter; {file} stands for the file's path
+  Environment environment{};
+  CodePage codePage{"", ""};  // compiled into LOCPATH and named by LC_ALL
+  std::string fileName;       // the room's file, in a folder of its own
+  std::string typed;          // then Enter; {file} stands for the file's path
   // What the screen shows of it; empty where an erase draws the line again,
   // and then the last drawing must show the name.
   std::string echoed;
@@ -169,10 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         // a terminal may show them in any width or none, so Backspace after
         // them erases the character before them, and never goes past the
         // start of the name.
-        TypedNameCase{"BackspaceUnderUtf8OneContinuationByte", Utf8Locale, NoCodePage, "room.txt",
-                      "a\x80\x7f{file}", "a\b \b{file}", 0, "\b \b"},
-        TypedNameCase{"BackspaceUnderUtf8OnlyContinuationBytes", Utf8Locale, NoCodePage, "room.txt",
-                      "a\x80\xbf\x80\x7f\x7f\x7f{file}", "a\b \b{file}", 0, "\b \b"},
+        TypedNameCase{.name = "BackspaceUnderUtf8OneContinuationByte",
+                      .environment = Utf8Locale,
+                      .fileName = "room.txt",
+                      .typed = "a\x80\x7f{file}",
+                      .echoed = "a\b \b{file}",
+                      .shownFirst = "\b \b"},
+        TypedNameCase{.name = "BackspaceUnderUtf8OnlyContinuationBytes",
+                      .environment = Utf8Locale,
+                      .fileName = "room.txt",
+                      .typed = "a\x80\xbf\x80\x7f\x7f\x7f{file}",
+                      .echoed = "a\b \b{file}",
+                      .shownFirst = "\b \b"},
         // The C and POSIX locales, and none at all, mean UTF-8 in practice.
         TypedNameCase{"CLocale", CLocale, NoCodePage, Dagger, AccentedCapitalErased,
                       AccentedCapitalShown},
@@ -214,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"zh_CN", "GBK"},
                       "room.txt",
                       "\xd6\xd0\x7f{file}",
-                      "\xd6\xd0\r\x1b[J" + std::string(Prompt) + "{file}"},
+                      "\xd6\xd0" + LineDrawnAgain() + "{file}"},
         // ő is 0xF5 in ISO-8859-2, and 0x9B is still CSI.
         TypedNameCase{"Iso88592LettersKeptAndC1Dropped",
                       {},
@@ -252,39 +260,63 @@ INSTANTIATE_TEST_SUITE_P(
                       "x\xc8"
                       "b\x7f\x7f\x7f{file}",
                       "x\xc8"
-                      "b\b \b\r\x1b[J" +
-                          std::string(Prompt) + "x\b \b{file}"},
+                      "b\b \b" +
+                          LineDrawnAgain() + "x\b \b{file}"},
         // Without the system's locales the program decodes UTF-8 itself, and
         // knows from its own table that Ő takes one column.
-        TypedNameCase{"CLocaleWithoutSystemLocales", CLocale, NoCodePage, Dagger, CapitalOErased,
-                      CapitalOShown, 0, "", true},
-        TypedNameCase{"CUtf8NamedWithoutSystemLocales", Utf8Locale, NoCodePage, Dagger,
-                      CapitalOErased, CapitalOShown, 0, "", true},
+        TypedNameCase{.name = "CLocaleWithoutSystemLocales",
+                      .environment = CLocale,
+                      .fileName = Dagger,
+                      .typed = CapitalOErased,
+                      .echoed = CapitalOShown,
+                      .systemLocalesHidden = true},
+        TypedNameCase{.name = "CUtf8NamedWithoutSystemLocales",
+                      .environment = Utf8Locale,
+                      .fileName = Dagger,
+                      .typed = CapitalOErased,
+                      .echoed = CapitalOShown,
+                      .systemLocalesHidden = true},
         // An ordinary Hungarian name on a minimal machine: each letter one
         // column, however many, so an erase after them is a backspace.
-        TypedNameCase{"AccentedNameWithoutSystemLocales",
-                      {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "hu_HU.UTF-8"}},
-                      NoCodePage,
-                      "szoba_" + Repeated("\xc3\xa1", 30) + ".txt",
-                      "{file}x\x7f",
-                      "{file}x\b \b",
-                      0,
-                      "",
-                      true},
+        TypedNameCase{.name = "AccentedNameWithoutSystemLocales",
+                      .environment = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "hu_HU.UTF-8"}},
+                      .fileName = "szoba_" + Repeated("\xc3\xa1", 30) + ".txt",
+                      .typed = "{file}x\x7f",
+                      .echoed = "{file}x\b \b",
+                      .systemLocalesHidden = true},
         // There the C1 controls are the program's own to drop: no locale says so.
-        TypedNameCase{"C1ControlsDroppedWithoutSystemLocales", CLocale, NoCodePage, "room.txt",
-                      "\xc2\x9b\xc2\x85\xc2\x80\xc2\x9f{file}", "{file}", 0, "", true},
+        TypedNameCase{.name = "C1ControlsDroppedWithoutSystemLocales",
+                      .environment = CLocale,
+                      .fileName = "room.txt",
+                      .typed = "\xc2\x9b\xc2\x85\xc2\x80\xc2\x9f{file}",
+                      .echoed = "{file}",
+                      .systemLocalesHidden = true},
         // The 255-byte limit counts bytes: a character that fits is kept
         // whole, and one that does not is dropped whole.
-        TypedNameCase{"AsciiStopsAt255Bytes", Utf8Locale, NoCodePage, LongFileName,
-                      "{file}" + std::string(45, 'z'), "{file}", 255},
-        TypedNameCase{"AsciiStopsAt255BytesInTheCLocale", CLocale, NoCodePage, LongFileName,
-                      "{file}" + std::string(45, 'z'), "{file}", 255},
-        TypedNameCase{"TwoByteCharacterEndingAt255IsKept", Utf8Locale, NoCodePage,
-                      LongFileName + TwoByteCharacter, "{file}" + std::string(45, 'z'), "{file}",
-                      255},
-        TypedNameCase{"TwoByteCharacterPast255IsDroppedWhole", Utf8Locale, NoCodePage, LongFileName,
-                      "{file}" + TwoByteCharacter + TwoByteCharacter, "{file}", 254}),
+        TypedNameCase{.name = "AsciiStopsAt255Bytes",
+                      .environment = Utf8Locale,
+                      .fileName = LongFileName,
+                      .typed = "{file}" + std::string(45, 'z'),
+                      .echoed = "{file}",
+                      .pathLength = 255},
+        TypedNameCase{.name = "AsciiStopsAt255BytesInTheCLocale",
+                      .environment = CLocale,
+                      .fileName = LongFileName,
+                      .typed = "{file}" + std::string(45, 'z'),
+                      .echoed = "{file}",
+                      .pathLength = 255},
+        TypedNameCase{.name = "TwoByteCharacterEndingAt255IsKept",
+                      .environment = Utf8Locale,
+                      .fileName = LongFileName + TwoByteCharacter,
+                      .typed = "{file}" + std::string(45, 'z'),
+                      .echoed = "{file}",
+                      .pathLength = 255},
+        TypedNameCase{.name = "TwoByteCharacterPast255IsDroppedWhole",
+                      .environment = Utf8Locale,
+                      .fileName = LongFileName,
+                      .typed = "{file}" + TwoByteCharacter + TwoByteCharacter,
+                      .echoed = "{file}",
+                      .pathLength = 254}),
     RowName());
 
 struct EscapeTimingCase {
@@ -377,7 +409,7 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   ASSERT_TRUE(run.WaitFor(row + "y"));
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
-  const std::string redrawn = "\r\x1b[1A\x1b[J" + std::string(Prompt) + row;
+  const std::string redrawn = LineDrawnAgain(1) + row;
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }

@@ -60,6 +60,13 @@ inline std::string PlainVerdict(std::string_view direction) {
 
 inline const std::string PlainPause = "\n->";
 
+// The prompt's line drawn again over itself, from `rowsUp` rows above the
+// cursor: back to the row's start, up, the screen cleared below, the prompt.
+inline std::string LineDrawnAgain(std::size_t rowsUp = 0) {
+  const std::string up = rowsUp == 0 ? "" : "\x1b[" + std::to_string(rowsUp) + "A";
+  return "\r" + up + "\x1b[J" + std::string(Prompt);
+}
+
 // Through a pipe, after the prompt, each with the pause after it: the
 // example room's verdict, and the error that ends a run that found no
 // description to read.

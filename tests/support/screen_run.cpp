@@ -22,6 +22,11 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale) {
          ProgramPath() + "'";
 }
 
+std::string ShellFrom(const std::string& dir) {
+  return "cd '" + dir + "' && exec env TERM=xterm LC_ALL=C PS1='" + std::string(ShellPrompt) +
+         "' dash -i";
+}
+
 std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale) {
   // Bytes left on the terminal come out of cat -v visibly, ESC as ^[.
   return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +

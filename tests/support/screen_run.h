@@ -13,13 +13,20 @@
 
 #include "dialogue.h"
 
-// The prompt, which the name typed follows on its row.
-inline const std::string Typed = std::string(Prompt);
 // A row's trailing blanks are not kept, the prompt's own included.
 inline const std::string PromptRow = std::string(Prompt.substr(0, Prompt.size() - 1));
 // How a row that begins a prompt line begins, in a window narrower than the
 // prompt too.
 inline constexpr std::string_view PromptStart = Prompt.substr(0, 20);
+
+// U+0378 is unassigned: no C library knows a width for it, and tmux draws
+// it in none.
+inline constexpr std::string_view UnknownWidthCharacter = "\xcd\xb8";
+
+// The command that starts `dash -i` in `dir`, with ShellPrompt, in place of
+// sh; and that prompt's row, whose trailing blank is not kept.
+std::string ShellFrom(const std::string& dir);
+inline constexpr std::string_view ShellPromptRow = ShellPrompt.substr(0, ShellPrompt.size() - 1);
 
 // The command that starts the program from `dir`, with TERM=xterm and
 // LC_ALL=`locale`, in place of the shell, so that the window's process is
