@@ -3,6 +3,10 @@
 // terminal mode it leaves behind.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <sys/ioctl.h>
 
 #include <string>
@@ -188,5 +192,36 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{
             "ContinueRightAfterEachRestore", {.preload = KAMRA_CONTINUE_ON_RESTORE}, Coloured}),
     RowName());
+
+// Keys typed on the session's terminal with the output on another terminal:
+// that one is not where they are typed, so it is not told them.
+TEST(AnotherTerminal, IsNotShownWhatIsTypedOnTheSessionsOwn) {
+  int outputMaster = -1;
+  int outputSlave = -1;
+  ASSERT_EQ(openpty(&outputMaster, &outputSlave, nullptr, nullptr, nullptr), 0);
+  const std::string output = ptsname(outputMaster);
+  std::string shown;
+  const auto shows = [&](std::string_view marker) {
+    return WaitUntil([&] {
+      for (pollfd ready{outputMaster, POLLIN, 0}; poll(&ready, 1, 0) > 0;) {
+        char chunk[4096];
+        const ssize_t got = read(outputMaster, chunk, sizeof chunk);
+        if (got <= 0) break;
+        shown.append(chunk, static_cast<std::size_t>(got));
+      }
+      return shown.find(marker) != std::string::npos;
+    });
+  };
+  TerminalRun run;
+  run.Start({.outputFile = output.c_str()});
+  ASSERT_TRUE(shows(Prompt)) << Visible(shown);
+  run.Type(ExamplePath("room.txt") + "\n");
+  ASSERT_TRUE(shows(Pause)) << Visible(shown);
+  EXPECT_EQ(shown.find(ExamplePath("room.txt")), std::string::npos) << Visible(shown);
+  run.Type("\n");
+  EXPECT_TRUE(run.ExitsWith(0));
+  close(outputMaster);
+  close(outputSlave);
+}
 
 }  // namespace

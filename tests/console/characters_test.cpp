@@ -165,6 +165,17 @@ TEST_F(UnderCUtf8, TheSeparatorsAreDroppedInBothSetUps) {
   }
 }
 
+// A terminal that honours 8-bit controls takes U+009B for CSI: every C1
+// control is dropped, with the library's UTF-8 and without it.
+TEST_F(UnderCUtf8, EveryC1ControlIsDropped) {
+  for (const locale_t typing : {utf8, locale_t{nullptr}}) {
+    for (int control = 0x80; control <= 0x9F; ++control) {
+      const std::string bytes{'\xc2', static_cast<char>(control)};
+      EXPECT_TRUE(TypeAll(bytes, typing).empty()) << std::hex << control;
+    }
+  }
+}
+
 struct WidthCase {
   const char* name;
   std::string bytes;  // one character in UTF-8

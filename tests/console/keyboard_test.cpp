@@ -119,4 +119,19 @@ TEST(LineKeys, TakeNoReportForAKey) {
   EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Ignored));
 }
 
+// A sequence longer than the room for it is cut off where the room ends,
+// without waiting for the input to end: what follows comes as keys of its
+// own, none lost.
+TEST(LongSequence, IsCutOffWhereItsRoomEnds) {
+  script = {"\x1b[" + std::string(300, '1') + "~", 0, false, 0};
+  KeyReader reader{{WaitForScript, ReadScript, ScriptNow}, true, 0};
+  EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Ignored));
+  EXPECT_FALSE(reader.inputEnded);
+  std::size_t ones = 0;
+  std::optional<Arrival> key;
+  while ((key = NextLineKey(reader)) && *key == Arrival(Byte('1'))) ++ones;
+  EXPECT_EQ(ones, 300 + 2 - reader.pending.size());
+  EXPECT_EQ(key, std::optional<Arrival>(Byte('~')));
+}
+
 }  // namespace
