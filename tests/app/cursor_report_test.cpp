@@ -172,30 +172,9 @@ TEST_F(NarrowedLine, ADeadlySignalReadsTheAnswerFirst) {
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));
 }
 
-// `cat | kamra`: the keys reach the program through a pipe.
-void StartUnderCat(TerminalRun& run) {
-  run.StartCalling([] {
-    int ends[2];
-    if (pipe(ends) != 0) _exit(126);
-    if (fork() == 0) {
-      dup2(ends[1], STDOUT_FILENO);
-      close(ends[0]);
-      close(ends[1]);
-      execlp("cat", "cat", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    close(ends[1]);
-    setenv("TERM", "xterm", 1);
-    setenv("LC_ALL", "C", 1);
-    ExecProgram();
-  });
-}
-
 struct NeverAskedCase {
   const char* name;
-  void (*start)(TerminalRun& run);
+  RunSetUp setUp;
 };
 
 class NeverAsked : public testing::TestWithParam<NeverAskedCase> {};
@@ -205,7 +184,7 @@ class NeverAsked : public testing::TestWithParam<NeverAskedCase> {};
 // narrowing wraps goes on a fresh line instead.
 TEST_P(NeverAsked, WhereTheAnswerWouldReachAnotherReader) {
   TerminalRun run;
-  GetParam().start(run);
+  run.Start(GetParam().setUp);
   ASSERT_TRUE(run.WaitFor(Prompt.substr(0, 20)));
   ASSERT_TRUE(run.WaitingForKeys());
   ASSERT_NO_FATAL_FAILURE(Resize(run, 30));
@@ -215,16 +194,12 @@ TEST_P(NeverAsked, WhereTheAnswerWouldReachAnotherReader) {
   EXPECT_EQ(Questions(run.output), 0U) << Visible(run.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, NeverAsked,
-    testing::Values(NeverAskedCase{"KeysThroughCat", StartUnderCat},
-                    NeverAskedCase{"NoSequences",
-                                   [](TerminalRun& run) {
-                                     run.Start({.environment = {{"TERM", "dumb"}}});
-                                   }},
-                    NeverAskedCase{"OutputToAPipe",
-                                   [](TerminalRun& run) { run.Start({.outputToPipe = true}); }}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Terminals, NeverAsked,
+                         testing::Values(NeverAskedCase{"KeysThroughCat", {.keysThroughCat = true}},
+                                         NeverAskedCase{"NoSequences",
+                                                        {.environment = {{"TERM", "dumb"}}}},
+                                         NeverAskedCase{"OutputToAPipe", {.outputToPipe = true}}),
+                         RowName());
 
 // A stop while the answer is due waits for it too, and keeps it for the
 // program, so the shell never reads it as typed.

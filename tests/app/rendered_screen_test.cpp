@@ -33,10 +33,7 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(RowsBetween(rows, Prompt, "helyes irany"), std::string(Prompt) + c.shown);
-  EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
-      << "the prompt was drawn twice: " << testing::PrintToString(rows);
-  EXPECT_TRUE(PromptBelowTheBanner(rows))
-      << "the banner did not stand: " << testing::PrintToString(rows);
+  EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
 

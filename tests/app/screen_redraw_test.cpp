@@ -51,10 +51,7 @@ TEST_P(PromptLine, StandsOnceBelowTheBanner) {
   screen.Type(c.typedLast);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsStartingWith(rows, PromptRow), 1U)
-      << "a copy of the prompt line: " << testing::PrintToString(rows);
-  EXPECT_TRUE(PromptBelowTheBanner(rows))
-      << "the banner did not stand: " << testing::PrintToString(rows);
+  EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
   EXPECT_EQ(RowsStartingWith(rows, "helyes irany : kelet."), 1U) << testing::PrintToString(rows);
 }
 
@@ -166,10 +163,7 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
   screen.Type(c.typedLast + "\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsStartingWith(rows, PromptStart), 1U)
-      << "a copy of the prompt line: " << testing::PrintToString(rows);
-  EXPECT_TRUE(PromptBelowTheBanner(rows))
-      << "the banner did not stand: " << testing::PrintToString(rows);
+  EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
   const auto columns = static_cast<std::size_t>(c.widths.back());
   EXPECT_EQ(ShownLine(rows, columns, "helyes irany"),
             std::string(Prompt) + (c.shown.empty() ? c.fileName : c.shown));
@@ -299,7 +293,7 @@ void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_EQ(ShownLine(rows, 80, "helyes irany"), std::string(Prompt) + "room.txt");
-  EXPECT_EQ(RowsStartingWith(rows, PromptStart), 1U) << testing::PrintToString(rows);
+  EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
 }
 
 class WidthBack : public testing::TestWithParam<BackCase> {};

@@ -169,9 +169,17 @@ std::vector<std::string> ScreenRun::Rows() const {
   return rows;
 }
 
-bool PromptBelowTheBanner(const std::vector<std::string>& rows) {
+testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows) {
   const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
-  return rows.end() - credit >= 3 && credit[1].empty() && credit[2].starts_with(PromptStart);
+  if (RowsStartingWith(rows, PromptStart) != 1) {
+    return testing::AssertionFailure()
+           << "a copy of the prompt line: " << testing::PrintToString(rows);
+  }
+  if (rows.end() - credit < 3 || !credit[1].empty() || !credit[2].starts_with(PromptStart)) {
+    return testing::AssertionFailure()
+           << "the banner did not stand: " << testing::PrintToString(rows);
+  }
+  return testing::AssertionSuccess();
 }
 
 std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start) {

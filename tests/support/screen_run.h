@@ -90,9 +90,9 @@ testing::AssertionResult WaitForRowsStartingWith(
 testing::AssertionResult WaitForRowHolding(const std::function<std::vector<std::string>()>& rowsNow,
                                            std::string_view text);
 
-// The banner's last line, the empty line, then the prompt: nothing above
-// the prompt was erased.
-bool PromptBelowTheBanner(const std::vector<std::string>& rows);
+// One prompt line on the screen, right below the banner's last line and the
+// empty line after it: no copy left behind, and nothing above erased.
+testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows);
 
 // How many of the rows begin with `start`.
 std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start);

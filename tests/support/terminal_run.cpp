@@ -25,15 +25,16 @@ using Clock = std::chrono::steady_clock;
 // must last before a wait for output gives up.
 constexpr auto AsleepForGood = 500ms;
 
-// Standard input becomes the output of an endless `yes`.
-void InputFromYes() {
+// Standard input becomes the output of `command`, which runs on the
+// terminal beside the program: an endless `yes`, or `cat` of what is typed.
+void InputFrom(const char* command) {
   int ends[2];
   if (pipe(ends) != 0) _exit(126);
   if (fork() == 0) {
     dup2(ends[1], STDOUT_FILENO);
     close(ends[0]);
     close(ends[1]);
-    execlp("yes", "yes", static_cast<char*>(nullptr));
+    execlp(command, command, static_cast<char*>(nullptr));
     _exit(127);
   }
   dup2(ends[0], STDIN_FILENO);
@@ -55,7 +56,8 @@ void SetUpProgramsProcess(const RunSetUp& setUp, int outputPipe) {
   if (setUp.outputToPipe) dup2(outputPipe, STDOUT_FILENO);
   if (setUp.outputToDevTty) dup2(open("/dev/tty", O_WRONLY), STDOUT_FILENO);
   if (setUp.outputFile != nullptr) dup2(open(setUp.outputFile, O_WRONLY), STDOUT_FILENO);
-  if (setUp.endlessInput) InputFromYes();
+  if (setUp.endlessInput) InputFrom("yes");
+  if (setUp.keysThroughCat) InputFrom("cat");
   if (setUp.ignoreHangUp) signal(SIGHUP, SIG_IGN);
   if (setUp.nonBlockingInput) fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
   SetRunEnvironment(setUp.environment);

@@ -26,6 +26,7 @@ struct RunSetUp {
   bool outputToDevTty = false;       // standard output opened anew from /dev/tty
   const char* outputFile = nullptr;  // standard output opened from this path, such as /dev/full
   bool endlessInput = false;         // standard input is `yes` through a pipe
+  bool keysThroughCat = false;       // standard input is `cat` of the terminal: `cat | kamra`
   bool ignoreHangUp = false;         // started with SIGHUP ignored, as under nohup
   bool startOnGo = false;            // the program starts only at Go(): keys typed before wait
   bool nonBlockingInput = false;  // standard input left with O_NONBLOCK, as a crashed program may
