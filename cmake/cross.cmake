@@ -10,15 +10,20 @@ set(CMAKE_CXX_COMPILER ${KAMRA_CROSS_TRIPLE}-g++)
 
 set(KAMRA_CROSS_ROOT /usr/${KAMRA_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH ${KAMRA_CROSS_ROOT})
+# Where qemu-user finds the program's loader and libraries: the cross C
+# library's, or the build machine's own 32-bit ones for i686.
+if(NOT KAMRA_CROSS_QEMU_ROOT)
+  set(KAMRA_CROSS_QEMU_ROOT ${KAMRA_CROSS_ROOT})
+endif()
 # Tools are the build machine's; libraries, headers and packages the target's.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Without KAMRA_CROSS_QEMU (i686 on x86-64) no emulator is set, and CMake
-# and ctest start the test programs directly.
+# Without KAMRA_CROSS_QEMU (i686 on an x86-64 kernel that runs it) no
+# emulator is set, and CMake and ctest start the test programs directly.
 if(KAMRA_CROSS_QEMU)
   # qemu-user looks up the program's loader and libraries under -L.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KAMRA_CROSS_QEMU} -L ${KAMRA_CROSS_ROOT})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KAMRA_CROSS_QEMU} -L ${KAMRA_CROSS_QEMU_ROOT})
 endif()

@@ -18,9 +18,10 @@ packages_for() {
     # The package is always checked with lintian, so it is part of the job.
     package) echo cmake g++ make gzip dpkg-dev file lintian ;;
     # Debian's cross compiler, and GoogleTest's sources to build with it;
-    # this kernel runs i686 programs itself, with the 32-bit libraries of
-    # an x86-64 system, and the others under qemu-user.
-    cross-i686-linux-gnu) echo cmake make googletest g++-i686-linux-gnu libc6-i386 lib32stdc++6 ;;
+    # i686 programs run with the 32-bit libraries of an x86-64 system, on
+    # the kernel itself where it was built to run them and under qemu-user
+    # where not, and the others under qemu-user.
+    cross-i686-linux-gnu) echo cmake make googletest g++-i686-linux-gnu libc6-i386 lib32stdc++6 qemu-user ;;
     cross-*) echo cmake make googletest qemu-user "g++-${1#cross-}" ;;
     *) echo "unknown job: $1" >&2; return 1 ;;
   esac
