@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -165,7 +164,7 @@ TEST_F(NarrowedLine, ADeadlySignalReadsTheAnswerFirst) {
   ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
   kill(run.pid, SIGTERM);
   // The handler's own wait for the answer.
-  ASSERT_TRUE(WaitUntil([&] { return SystemCallOf(run.pid) == SYS_poll; }));
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAPollWithoutAMask(run.pid); }));
   run.Type("\x1b[7;18R");
   EXPECT_TRUE(run.DiesOf(SIGTERM));
   EXPECT_EQ(UnreadBytes(run), 0) << "the answer was left on the terminal";
@@ -217,7 +216,7 @@ TEST_F(StoppedWhileAsking, KeepsTheAnswerFromTheShell) {
   ASSERT_NO_FATAL_FAILURE(Resize(run, 60));
   ASSERT_TRUE(run.WaitFor(Question, before));
   kill(program, SIGTSTP);
-  ASSERT_TRUE(WaitUntil([&] { return SystemCallOf(program) == SYS_poll; }));
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAPollWithoutAMask(program); }));
   run.Type("\x1b[7;18R");
   ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
   ASSERT_TRUE(run.WaitingForKeys());

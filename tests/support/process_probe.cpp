@@ -120,6 +120,16 @@ bool SleepsInAKeyWaitForEver(pid_t pid) {
   return wait != nullptr && WithoutTimeLimit(*wait, *call) && ProcessState(pid) == 'S';
 }
 
+bool SleepsInAPollWithoutAMask(pid_t pid) {
+  const std::optional<SystemCall> call = CallOf(pid);
+  if (!call || ProcessState(pid) != 'S') return false;
+#ifdef SYS_poll
+  if (call->number == SYS_poll) return true;
+#endif
+  // Where the C library's poll is a ppoll, its mask, the fourth argument, is none.
+  return call->number == SYS_ppoll && call->arguments[3] == 0;
+}
+
 bool SleepsInAnOpen(pid_t pid) {
   const long call = SystemCallOf(pid);
 #ifdef SYS_open

@@ -16,6 +16,9 @@ long SystemCallOf(pid_t pid);
 bool SleepsInAKeyWait(pid_t pid);
 // The same, in a wait that has no time limit.
 bool SleepsInAKeyWaitForEver(pid_t pid);
+// Whether the process sleeps in a poll that lets no signal in, as a handler
+// does, where the wait for keys lets in the signals it holds.
+bool SleepsInAPollWithoutAMask(pid_t pid);
 // Whether the process sleeps in an open, as of a FIFO that has no writer yet.
 bool SleepsInAnOpen(pid_t pid);
 // Whether the process sleeps in a write, as to a terminal held by XOFF.
