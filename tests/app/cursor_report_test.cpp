@@ -146,6 +146,22 @@ TEST_F(NarrowedLine, ASilentTerminalIsWaitedForOnceAndNoLonger) {
   ASSERT_NO_FATAL_FAILURE(FinishTheName("t"));
 }
 
+// A further width change before the answer asks again: the answer to the
+// first question is dropped, and the second one's decides.
+TEST_F(NarrowedLine, AWidthChangeDuringTheWaitAsksAgain) {
+  ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 58));
+  ASSERT_TRUE(run.WaitFor(std::string(Question) + std::string(Question), beforeTheQuestion));
+  // At 60 columns the first, at 58 the second: re-wrapped both times.
+  run.Type("\x1b[7;18R\x1b[7;20R");
+  const std::string redrawn = LineDrawnAgain(1) + typedFirst;
+  ASSERT_TRUE(run.WaitFor(redrawn, beforeTheQuestion));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(beforeTheQuestion),
+            std::string(Question) + std::string(Question) + redrawn);
+  ASSERT_NO_FATAL_FAILURE(FinishTheName());
+}
+
 // The answer to a question that timed out comes only as the program ends: it
 // is read on the way out, not left for the shell.
 TEST_F(NarrowedLine, AnAnswerStillDueIsReadOnTheWayOut) {
