@@ -228,20 +228,22 @@ TEST(OwnWidthTable, IsInOrder) {
   }
 }
 
-// The glyphs of `bytes` typed in the locale `name` from the folder `locales`.
-// In a child: glibc's newlocale loses the copy of LOCPATH it splits, which
-// LeakSanitizer would take for a leak of the test's.
-std::vector<Glyph> GlyphsIn(const std::string& locales, const char* name,
-                            const std::string& bytes) {
+// The glyphs of `bytes` typed in the locale `name` from the folder `locales`,
+// or none where this build's C library cannot decode with it: a cross
+// build's has no converters for the code pages. In a child: glibc's
+// newlocale loses the copy of LOCPATH it splits, which LeakSanitizer would
+// take for a leak of the test's.
+std::optional<std::vector<Glyph>> GlyphsIn(const std::string& locales, const char* name,
+                                           const std::string& bytes) {
   int ends[2];
-  if (pipe(ends) != 0) return {};
-  if (fork() == 0) {
+  if (pipe(ends) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
     setenv("LOCPATH", locales.c_str(), 1);
     const locale_t typing = newlocale(LC_CTYPE_MASK, name, nullptr);
-    if (typing != nullptr) {
-      for (const TypedCharacter& character : TypeAll(bytes, typing)) {
-        [[maybe_unused]] const ssize_t put = write(ends[1], &character.glyph, sizeof(Glyph));
-      }
+    if (typing == nullptr || TypeAll("\xe0", typing).empty()) _exit(1);
+    for (const TypedCharacter& character : TypeAll(bytes, typing)) {
+      [[maybe_unused]] const ssize_t put = write(ends[1], &character.glyph, sizeof(Glyph));
     }
     _exit(0);
   }
@@ -250,7 +252,9 @@ std::vector<Glyph> GlyphsIn(const std::string& locales, const char* name,
   Glyph glyph{};
   while (read(ends[0], &glyph, sizeof glyph) == sizeof glyph) glyphs.push_back(glyph);
   close(ends[0]);
-  wait(nullptr);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return glyphs;
 }
 
@@ -260,12 +264,13 @@ TEST(CodePageMarks, TakeNoColumn) {
   const std::optional<std::string> compiled = CompileLocale("he_IL", "CP1255");
   if (!compiled) GTEST_SKIP() << "localedef or the character map CP1255 is missing";
   // Alef, then qamats.
-  const std::vector<Glyph> glyphs = GlyphsIn(*compiled, "he_IL.CP1255", "\xe0\xc8");
+  const std::optional<std::vector<Glyph>> glyphs = GlyphsIn(*compiled, "he_IL.CP1255", "\xe0\xc8");
   std::filesystem::remove_all(*compiled);
-  ASSERT_EQ(glyphs.size(), 2U);
-  EXPECT_EQ(glyphs[0].width, 1);
-  EXPECT_EQ(glyphs[1].kind, GlyphKind::Printing);
-  EXPECT_EQ(glyphs[1].width, 0);
+  if (!glyphs) GTEST_SKIP() << "this build's C library does not decode CP1255";
+  ASSERT_EQ(glyphs->size(), 2U);
+  EXPECT_EQ((*glyphs)[0].width, 1);
+  EXPECT_EQ((*glyphs)[1].kind, GlyphKind::Printing);
+  EXPECT_EQ((*glyphs)[1].width, 0);
 }
 
 }  // namespace
