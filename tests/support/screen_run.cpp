@@ -30,7 +30,7 @@ std::string ShellFrom(const std::string& dir) {
 std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale) {
   // Bytes left on the terminal come out of cat -v visibly, ESC as ^[.
   return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +
-         "'; printf '\\nleft:'; stty -icanon min 0 time 3; cat -v; " +
+         "'; printf '\\nleft:'; stty -icanon min 0 time 1; cat -v; " +
          "echo ':end'; exec sleep 600";
 }
 
