@@ -50,11 +50,10 @@ ErasePlan PlanTheErase(ScreenLine& screen, std::size_t count) {
   return plan;
 }
 
-// Without control sequences a redraw can go back along its own row only.
 void ShowTheErase(ScreenLine& screen, const ErasePlan& plan) {
   if (plan.how == EraseBy::Backspaces) {
     for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
-  } else if (plan.how == EraseBy::Redraw && (Console.controlSequences || plan.rowsUp == 0)) {
+  } else if (plan.how == EraseBy::Redraw) {
     DrawLineAgain(screen, plan.rowsUp, plan.columns);
   } else {
     DrawOnAFreshLine(screen);

@@ -87,7 +87,7 @@ void AnswerScreenEvent(ScreenLine& line, ScreenEvent event) {
   if (!line.shown) return;
   const RedrawPlan plan = PlanWithTheTerminal(line, event);
   if (plan.how == Redraw::Nothing) return;
-  if (plan.how == Redraw::InPlace && (Console.controlSequences || plan.rowsUp == 0)) {
+  if (plan.how == Redraw::InPlace) {
     DrawLineAgain(line, plan.rowsUp);
     return;
   }
@@ -106,6 +106,10 @@ void DrawLine(ScreenLine& line) {
 }
 
 void DrawLineAgain(ScreenLine& line, std::size_t rowsUp, std::size_t blanks) {
+  if (!Console.controlSequences && rowsUp > 0) {
+    DrawOnAFreshLine(line);
+    return;
+  }
   WriteText("\r");
   if (Console.controlSequences) {
     if (rowsUp > 0) WriteText("\x1b[" + std::to_string(rowsUp) + "A");

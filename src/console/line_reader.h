@@ -48,9 +48,9 @@ DrawnLine Drawn(const ScreenLine& line);
 void DrawLine(ScreenLine& line);
 
 // Goes back `rowsUp` rows to the line's start, clears the screen from there
-// and draws the line over it. Without control sequences, only the cursor's
-// own row can be drawn over: `blanks` spaces then cover what the line no
-// longer holds.
+// and draws the line over it. Without control sequences only the cursor's
+// own row can be drawn over, `blanks` spaces covering what the line no
+// longer holds; a line that would have to climb a row goes on a fresh line.
 void DrawLineAgain(ScreenLine& line, std::size_t rowsUp, std::size_t blanks = 0);
 
 // Draws the line again as `event` on the screen asks, by the plan the layout
