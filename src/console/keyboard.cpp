@@ -192,6 +192,13 @@ std::optional<Arrival> NextLineKey(KeyReader& reader) {
   return arrival;
 }
 
+bool KeyWaiting() {
+  const KeyReader& reader = StandardInput();
+  if (!reader.held.empty() || ScanKey(Pending(reader), 0).complete) return true;
+  int waiting = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
 std::optional<Arrival> ReadKey() {
   return NextLineKey(StandardInput());
 }

@@ -109,3 +109,7 @@ Pumped Pump(KeyReader& reader, std::int64_t deadlineMs);
 
 // The next key or event for the line: what is held first, then Pump's.
 std::optional<Arrival> NextLineKey(KeyReader& reader);
+
+// Whether standard input's next key is there already, so that ReadKey
+// will not wait for it: held, decoded, or a byte to read.
+bool KeyWaiting();

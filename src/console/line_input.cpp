@@ -74,7 +74,7 @@ void Keep(TypedLine& line, const TypedCharacter& character) {
     PlaceTabs(screen.promptWidth, screen.glyphs, screen.drawnColumns);
     WriteText(std::string(screen.glyphs.back().width, ' '));
   }
-  MoveOnAtTheMargin(screen);
+  screen.movedOn = false;
 }
 
 void TypeByte(TypedLine& line, std::uint8_t byte) {

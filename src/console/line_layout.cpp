@@ -86,16 +86,21 @@ struct Path {
   std::size_t erasedFrom = NoColumn;
 };
 
+// Where a glyph `width` columns wide begins: on the next row where it does
+// not fit on the cursor's, or the cursor waits past the margin.
+Cursor StartOf(const Cursor& at, std::size_t width, std::size_t columns) {
+  if (width > 0 && at.column + std::min(width, columns) > columns) return {at.row + 1, 0};
+  return at;
+}
+
 // One column, or the spaces of a Tab, on the row where the cursor stands
-// behind them before and after: BS SP BS erases each column. Most terminals
-// take no BS back over the margin, and a wide character and a mark are
-// drawn again.
-bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& before, const Cursor& after,
+// behind them: BS SP BS erases each column. Most terminals take no BS back
+// over the margin, and a wide character and a mark are drawn again.
+bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& start, const Cursor& after,
                    std::size_t columns) {
   const bool columnByColumn = glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Tab ||
                               (glyph.kind == GlyphKind::Printing && width == 1);
-  return columnByColumn && width > 0 && !Pending(before, columns) && !Pending(after, columns) &&
-         before.row == after.row;
+  return columnByColumn && width > 0 && !Pending(after, columns) && start.row == after.row;
 }
 
 // The way after one more glyph `width` columns wide, which is the first of
@@ -105,36 +110,29 @@ Path Moved(const Path& path, const Glyph& glyph, std::size_t width, std::size_t 
   Path moved = path;
   AdvanceOver(moved.at, glyph, width, columns);
   if (!erased) return moved;
-  if (firstErased) moved.erasedFrom = Pending(path.at, columns) ? NoColumn : path.at.column;
-  if (moved.at.row != path.at.row) moved.erasedFrom = NoColumn;
-  moved.backspaceable =
-      path.backspaceable && Backspaceable(glyph, width, path.at, moved.at, columns);
+  const Cursor start = StartOf(path.at, glyph.kind == GlyphKind::Tab ? 1 : width, columns);
+  if (firstErased) {
+    moved.erasedFrom = start.row == moved.at.row ? start.column : NoColumn;
+  } else if (moved.at.row != path.at.row) {
+    moved.erasedFrom = NoColumn;
+  }
+  moved.backspaceable = path.backspaceable && Backspaceable(glyph, width, start, moved.at, columns);
   return moved;
 }
 
-// Where every way rests past the last column, the line input moves the
-// cursor on to the next row.
-bool MoveOnWhereAllPending(std::vector<Path>& paths, std::size_t columns, bool movesOn) {
-  const bool all = movesOn && std::all_of(paths.begin(), paths.end(), [&](const Path& path) {
-                     return Pending(path.at, columns);
-                   });
-  if (all) {
-    for (Path& path : paths) {
-      path.at = {path.at.row + 1, 0};
-      path.erasedFrom = NoColumn;
-    }
-  }
-  return all;
+bool AllPending(const std::vector<Path>& paths, std::size_t columns) {
+  return std::all_of(paths.begin(), paths.end(),
+                     [&](const Path& path) { return Pending(path.at, columns); });
 }
 
 // Every way the terminal may hold the line laid out at `columns`, the last
-// `erased` glyphs looked at for backspaces, and where the line input moved
-// on. Ways that meet in one place and agree on the backspaces are one,
-// which keeps the erased columns of the one that covers most: characters of
-// unknown width cost a few places each, never a way for each combination of
-// their widths.
+// `erased` glyphs looked at for backspaces, with the cursor at the start of
+// the next row where the line input `movedOn`. Ways that meet in one place
+// and agree on the backspaces are one, which keeps the erased columns of the
+// one that covers most: characters of unknown width cost a few places each,
+// never a way for each combination of their widths.
 std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased,
-                          bool movesOn, std::vector<std::size_t>* movedOn = nullptr) {
+                          bool movedOn) {
   const std::size_t places =
       ((MostCells(line) + line.glyphs.size()) / columns + 3) * (columns + 1) * 2;
   // For each place, the glyph after which it was last found, and where.
@@ -142,7 +140,6 @@ std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_
   std::vector<std::size_t> foundAt(places, 0);
   std::vector<Path> paths{{}};
   for (std::size_t i = 0; i < line.promptWidth; ++i) Advance(paths[0].at, 1, columns);
-  if (MoveOnWhereAllPending(paths, columns, movesOn) && movedOn != nullptr) movedOn->push_back(0);
   std::vector<Path> next;
   const std::size_t firstErased = line.glyphs.size() - erased;
   for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
@@ -165,8 +162,11 @@ std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_
       }
     }
     std::swap(paths, next);
-    if (MoveOnWhereAllPending(paths, columns, movesOn) && movedOn != nullptr) {
-      movedOn->push_back(i + 1);
+  }
+  if (movedOn && AllPending(paths, columns)) {
+    for (Path& path : paths) {
+      path.at = {path.at.row + 1, 0};
+      path.erasedFrom = NoColumn;
     }
   }
   return paths;
@@ -185,8 +185,8 @@ std::vector<std::size_t> PossibleColumns(const DrawnLine& line, std::size_t colu
 }
 
 // The line input knows where a row fills only at a width the window reports.
-bool MovesOnAt(const DrawnLine& line) {
-  return line.movesOn && line.columns != 0;
+bool MovedOn(const DrawnLine& line) {
+  return line.movedOn && line.columns != 0;
 }
 
 // Where the terminal's cursor may stand: the rows below the line's first
@@ -210,7 +210,7 @@ Holding HoldingAt(const Cursor& at, std::size_t columns) {
 std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
   std::vector<Holding> holdings;
   for (const std::size_t columns : PossibleColumns(line, line.columns)) {
-    for (const Path& path : PathsAt(line, columns, count, MovesOnAt(line))) {
+    for (const Path& path : PathsAt(line, columns, count, MovedOn(line))) {
       Holding holding = HoldingAt(path.at, columns);
       holding.backspaceable = path.backspaceable;
       if (path.erasedFrom != NoColumn) holding.erasedColumns = path.at.column - path.erasedFrom;
@@ -241,11 +241,12 @@ void AddCut(std::vector<Holding>& holdings, const DrawnLine& line, const WindowN
   const bool widthsUnseen = window.columns == line.columns || window.columns == 0;
   const std::size_t narrowest = window.narrowest == 0 ? window.columns : window.narrowest;
   for (const std::size_t columns : PossibleColumns(line, line.columns)) {
-    for (const Path& path : PathsAt(line, columns, 0, MovesOnAt(line))) {
+    for (const Path& path : PathsAt(line, columns, 0, MovedOn(line))) {
+      // One past the margin stays one past it, as tmux and xterm.js tell it.
       Holding holding = HoldingAt(path.at, columns);
       if (narrowest != 0 && narrowest <= holding.lastColumn) {
-        holding.lastColumn = std::min(holding.lastColumn, narrowest - 1);
-        holding.firstColumn = holding.lastColumn;
+        holding.firstColumn = std::min(holding.firstColumn, narrowest - 1);
+        holding.lastColumn = Pending(path.at, columns) ? narrowest : narrowest - 1;
       }
       if (widthsUnseen) holding.firstColumn = 0;
       holdings.push_back(holding);
@@ -309,10 +310,8 @@ void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t col
   }
 }
 
-std::vector<std::size_t> MovesOnAfter(const DrawnLine& line) {
-  std::vector<std::size_t> movedOn;
-  if (MovesOnAt(line)) PathsAt(line, line.columns, 0, true, &movedOn);
-  return movedOn;
+bool EndsAtTheMargin(const DrawnLine& line) {
+  return line.columns != 0 && AllPending(PathsAt(line, line.columns, 0, false), line.columns);
 }
 
 LinePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer* told) {

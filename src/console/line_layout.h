@@ -46,13 +46,13 @@ struct Glyph {
 
 // The line as it was drawn: a prompt of one-column characters, the glyphs
 // after it, the window's width it was laid out at (0: not reported), and
-// whether the line input moved the cursor on to the next row itself wherever
-// a row filled (MovesOnAfter), so that it never rests with a wrap pending.
+// whether the line input has moved the cursor on to the start of the next
+// row since, where the line filled its last row (EndsAtTheMargin).
 struct DrawnLine {
   std::size_t promptWidth;
   std::span<const Glyph> glyphs;
   std::size_t columns;
-  bool movesOn;
+  bool movedOn;
 };
 
 // Gives each Tab the spaces to its next stop, with the line laid out at
@@ -60,12 +60,13 @@ struct DrawnLine {
 // whole stop's worth at the start of a row.
 void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns);
 
-// After which of its characters the line fills its row, with the cursor
-// past the last column in every way the terminal may hold it: 0 for the
-// prompt, i for the i-th glyph. The line input moves the cursor on to the
-// next row there itself, as readline does, since terminals disagree on where
-// a cursor with a wrap pending stands (tmux reports it one past the margin).
-std::vector<std::size_t> MovesOnAfter(const DrawnLine& line);
+// Whether the line fills its last row, with the cursor past the last
+// column in every way the terminal may hold it. Before it waits, the line
+// input then moves the cursor on to the next row itself, as readline does,
+// since terminals disagree on where a cursor with a wrap pending stands
+// (tmux reports it one past the margin), and asked, they would tell it
+// apart from none of the other ways.
+bool EndsAtTheMargin(const DrawnLine& line);
 
 // What a change to the line asks of the screen.
 enum class LineStep : std::uint8_t {

@@ -41,42 +41,36 @@ bool IsSecondHalfOfCrLf(const ScreenLine& line, const Key& key) {
   return afterCarriageReturn && key == Key{KeyKind::Byte, LineFeedByte};
 }
 
-// Where the cursor rests past the last column, terminals disagree on where
-// it is: a space takes it on to the next row, and the next character
-// typed there covers it. Erasing the space instead would make tmux take the
-// wrap for a line's end, and no longer join the rows on a resize.
-void MoveOn() {
-  WriteText(" \r");
-}
-
 // The prompt, then `afterPrompt`, then what is typed, as the screen shows it:
-// a Tab as its spaces, and the cursor moved on wherever a row fills.
+// a Tab as its spaces.
 void Draw(ScreenLine& line, std::string_view afterPrompt = "") {
   line.drawnColumns = TerminalColumns();
-  if (line.echoed) PlaceTabs(line.promptWidth, line.glyphs, line.drawnColumns);
-  const std::vector<std::size_t> movesOn = MovesOnAfter(Drawn(line));
-  auto nextMove = movesOn.begin();
-  const auto moveOnAfter = [&](std::size_t drawn) {
-    if (nextMove != movesOn.end() && *nextMove == drawn) {
-      MoveOn();
-      ++nextMove;
-    }
-  };
+  line.movedOn = false;
   line.drawPrompt();
-  moveOnAfter(0);
   WriteText(afterPrompt);
   if (!line.echoed) return;
+  PlaceTabs(line.promptWidth, line.glyphs, line.drawnColumns);
   std::size_t at = 0;
-  for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
-    const Glyph& glyph = line.glyphs[i];
+  for (const Glyph& glyph : line.glyphs) {
     if (glyph.kind == GlyphKind::Tab) {
       WriteText(std::string(glyph.width, ' '));
     } else {
       WriteText(std::string_view(line.text).substr(at, glyph.byteCount));
     }
     at += glyph.byteCount;
-    moveOnAfter(i + 1);
   }
+}
+
+// Where the cursor rests past the last column, terminals disagree on where
+// it is: before the line waits, a space takes it on to the next row, where
+// the next character typed covers it. Erasing the space as well would make
+// tmux take the wrap for a line's end, and no longer join the rows on a
+// resize.
+void RestAwayFromTheMargin(ScreenLine& line) {
+  if (!Console.controlSequences || line.movedOn || !line.shown) return;
+  if (!EndsAtTheMargin(Drawn(line)) || KeyWaiting()) return;
+  WriteText(" \r");
+  line.movedOn = true;
 }
 
 // Goes back `rowsUp` rows to the line's start, draws the prompt over itself,
@@ -170,17 +164,12 @@ LinePlan Plan(const ScreenLine& line, const WindowNow& window, const LineChange&
 DrawnLine Drawn(const ScreenLine& line) {
   return {line.promptWidth,
           line.echoed ? std::span<const Glyph>(line.glyphs) : std::span<const Glyph>(),
-          line.drawnColumns, Console.controlSequences};
+          line.drawnColumns, line.movedOn};
 }
 
 void DrawLine(ScreenLine& line) {
   ForgetScreenEvents();
   Draw(line);
-}
-
-void MoveOnAtTheMargin(const ScreenLine& line) {
-  const std::vector<std::size_t> movesOn = MovesOnAfter(Drawn(line));
-  if (!movesOn.empty() && movesOn.back() == line.glyphs.size()) MoveOn();
 }
 
 LinePlan PlanWithTheTerminal(ScreenLine& line, LineChange change) {
@@ -211,6 +200,7 @@ void ShowPlan(ScreenLine& line, const LinePlan& plan) {
       return;
     case LineStep::Backspaces:
       for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
+      line.movedOn = false;
       return;
     case LineStep::InPlace:
       DrawLineAgain(line, plan.rowsUp, plan.columns);
@@ -223,7 +213,10 @@ void ShowPlan(ScreenLine& line, const LinePlan& plan) {
 }
 
 LineKey ReadLineKey(ScreenLine& line) {
-  while (const std::optional<Arrival> arrival = ReadKey()) {
+  for (;;) {
+    RestAwayFromTheMargin(line);
+    const std::optional<Arrival> arrival = ReadKey();
+    if (!arrival) break;
     if (const ScreenEvent* event = std::get_if<ScreenEvent>(&*arrival)) {
       if (line.shown) ShowPlan(line, PlanWithTheTerminal(line, {.event = *event}));
       continue;

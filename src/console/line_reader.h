@@ -41,8 +41,10 @@ struct ScreenLine {
   // What is typed, and its characters as the screen shows them.
   std::string text{};
   std::vector<Glyph> glyphs{};
-  // The window's width when the line was last drawn.
+  // The window's width when the line was last drawn, and whether the cursor
+  // has been moved on from the margin since.
   std::size_t drawnColumns = 0;
+  bool movedOn = false;
 };
 
 // The line as the layout sees it on the screen.
@@ -51,9 +53,6 @@ DrawnLine Drawn(const ScreenLine& line);
 // Draws the line for the first time, at the cursor. An event on the screen
 // before this asks for nothing more.
 void DrawLine(ScreenLine& line);
-
-// Moves the cursor on to the next row where the line has just filled one.
-void MoveOnAtTheMargin(const ScreenLine& line);
 
 // What happened to the line: `event` came, or else its last `erased`
 // characters are to be taken off the screen.

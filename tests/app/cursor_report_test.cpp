@@ -12,7 +12,7 @@
 #include <csignal>
 #include <string>
 
-#include "console/terminal.h"
+#include "console/cursor_question.h"
 #include "dialogue.h"
 #include "program_run.h"
 #include "row_name.h"
@@ -135,7 +135,7 @@ TEST_F(NarrowedLine, ASilentTerminalIsWaitedForOnceAndNoLonger) {
   run.Type(".tx");
   ASSERT_TRUE(run.WaitFor("\r\n" + shownFirst + ".tx", beforeTheQuestion));
   const auto waited = std::chrono::steady_clock::now() - asked;
-  EXPECT_LT(waited, std::chrono::milliseconds(AnswerWaitMs) + 400ms);
+  EXPECT_LT(waited, std::chrono::milliseconds(FirstAnswerWaitMs) + 400ms);
   ASSERT_TRUE(run.WaitingForKeys());
   // Two rows at 60 and one at 100 would be asked about.
   ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
