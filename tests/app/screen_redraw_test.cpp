@@ -115,7 +115,9 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
   ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &wider), 0);
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
-  const std::string redrawn = LineDrawnAgain() + "abc\b \b";
+  // The terminal is asked of its width, since the window may be ahead of it;
+  // this one answers nothing, and the line is drawn again for the width told.
+  const std::string redrawn = std::string(CursorQuestion) + LineDrawnAgain() + "abc\b \b";
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
