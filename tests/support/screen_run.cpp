@@ -170,7 +170,7 @@ std::vector<std::string> ScreenRun::Rows() const {
 }
 
 testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows) {
-  const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
+  const auto credit = std::find(rows.begin(), rows.end(), BannerLastLine);
   if (RowsStartingWith(rows, PromptStart) != 1) {
     return testing::AssertionFailure()
            << "a copy of the prompt line: " << testing::PrintToString(rows);
