@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "terminal_run.h"
 
@@ -140,6 +142,44 @@ bool SleepsInAnOpen(pid_t pid) {
 
 bool SleepsInAWrite(pid_t pid) {
   return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S';
+}
+
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& thread :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream listed(thread.path() / "children");
+    for (pid_t child = 0; listed >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+namespace {
+
+bool RunsTheProgram(pid_t pid) {
+  static const std::filesystem::path program = [] {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(ProgramPath(), error);
+    return error ? std::filesystem::path(ProgramPath()) : canonical;
+  }();
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program;
+}
+
+}  // namespace
+
+pid_t ProgramUnder(pid_t top) {
+  for (std::vector<pid_t> generation{top}; !generation.empty();) {
+    std::vector<pid_t> next;
+    for (const pid_t pid : generation) {
+      if (RunsTheProgram(pid)) return pid;
+      const std::vector<pid_t> children = ChildrenOf(pid);
+      next.insert(next.end(), children.begin(), children.end());
+    }
+    generation = std::move(next);
+  }
+  return -1;
 }
 
 bool SignalPending(pid_t pid, int signalNumber) {

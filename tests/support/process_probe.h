@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
 // Waits, without sleeping blindly for long, until the process is in `state`.
@@ -23,6 +25,14 @@ bool SleepsInAPollWithoutAMask(pid_t pid);
 bool SleepsInAnOpen(pid_t pid);
 // Whether the process sleeps in a write, as to a terminal held by XOFF.
 bool SleepsInAWrite(pid_t pid);
+// The processes that `pid` started and that have not been reaped, by any of
+// its threads.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+// The process that runs the built program (ProgramPath): `top` itself, or
+// the first found below it, going down a generation at a time; -1 if none
+// does. Wherever the program stands: exec'd by a window's command, started
+// by a shell, or by a relay in between.
+pid_t ProgramUnder(pid_t top);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -32,14 +31,6 @@ std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view local
   return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +
          "'; printf '\\nleft:'; stty -icanon min 0 time 1; cat -v; " +
          "echo ':end'; exec sleep 600";
-}
-
-pid_t ProgramUnder(pid_t shell) {
-  const std::string pid = std::to_string(shell);
-  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
 }
 
 testing::AssertionResult AwaitsKeys(pid_t program) {

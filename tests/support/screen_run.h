@@ -39,9 +39,6 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale);
 std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
 inline constexpr std::string_view LeftNothing = "left::end";
 
-// The program that the shell of `shell` runs, or -1.
-pid_t ProgramUnder(pid_t shell);
-
 // Waits until the program sleeps waiting for keys with no time limit and no
 // signal on its way to it: it has drawn all that a resize asks for.
 testing::AssertionResult AwaitsKeys(pid_t program);

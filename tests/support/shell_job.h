@@ -24,7 +24,7 @@ class ShellJob : public testing::Test {
     shellMode = run.ModeNow();
     run.Type(command + "\n");
     ASSERT_TRUE(run.WaitFor(Prompt));
-    program = run.ShellChild();
+    program = ProgramUnder(run.pid);
     ASSERT_GT(program, 0);
   }
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <stdexcept>
 
 #include "compiled_locale.h"
@@ -156,14 +155,6 @@ void TerminalRun::StartShell() {
     execlp("dash", "dash", "-i", static_cast<char*>(nullptr));
     _exit(127);
   }
-}
-
-pid_t TerminalRun::ShellChild() const {
-  const std::string shell = std::to_string(pid);
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
 }
 
 void TerminalRun::Go() {

@@ -68,8 +68,6 @@ struct TerminalRun {
   // Starts `dash -i`, a job-control shell that puts back no terminal mode of
   // its own, with ShellPrompt as its prompt.
   void StartShell();
-  // The process the shell runs in the foreground, or -1.
-  [[nodiscard]] pid_t ShellChild() const;
   // Lets a program started with `startOnGo` begin.
   void Go();
   void Type(std::string_view bytes) const;
