@@ -97,7 +97,7 @@ TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   screen.Type(kept + "\tb");
   ASSERT_TRUE(screen.WaitForRow("b"));
   screen.Resize(100);
-  ASSERT_TRUE(AwaitsKeys(screen.ProcessId()));
+  ASSERT_TRUE(WaitingForKeys(screen.ProcessId()));
   EXPECT_EQ(RowsStartingWith(screen.Rows(), PromptRow), 1U);
   screen.Type("\x7f\x7f.txt\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));

@@ -335,7 +335,8 @@ TEST_P(EscapeTiming, TypesNothingButTheName) {
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(c.first);
-  ASSERT_TRUE(run.WaitingForKeys());
+  // It has read them, and waits for the rest of the sequence.
+  ASSERT_TRUE(WaitUntil([&] { return run.AllTypedRead() && SleepsInAKeyWait(run.pid); }, &run));
   std::this_thread::sleep_for(c.pause);
   const std::string path = ExamplePath("room.txt");
   run.Type(WithRoomPath(c.second) + "\r");

@@ -33,15 +33,6 @@ std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view local
          "echo ':end'; exec sleep 600";
 }
 
-testing::AssertionResult AwaitsKeys(pid_t program) {
-  if (WaitUntil([program] {
-        return !SignalPending(program, SIGWINCH) && SleepsInAKeyWaitForEver(program);
-      })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the program does not come back to wait for keys";
-}
-
 namespace {
 
 // The cells a row of UTF-8 takes, where each character takes one.

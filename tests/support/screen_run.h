@@ -39,10 +39,6 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale);
 std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
 inline constexpr std::string_view LeftNothing = "left::end";
 
-// Waits until the program sleeps waiting for keys with no time limit and no
-// signal on its way to it: it has drawn all that a resize asks for.
-testing::AssertionResult AwaitsKeys(pid_t program);
-
 // The prompt's line as last drawn, from the last row that begins with
 // PromptStart up to the one before the next row that begins with `next`: as
 // a terminal `columns` wide shows it, its rows joined into one line;
