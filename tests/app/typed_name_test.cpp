@@ -412,7 +412,7 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   run.Type("\x7f");
   const std::string redrawn = LineDrawnAgain(1) + row;
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
-  EXPECT_EQ(run.output.substr(typed), redrawn);
+  EXPECT_EQ(run.output.substr(typed), redrawn) << run.Written();
 }
 
 }  // namespace
@@ -441,7 +441,7 @@ TEST_P(WithoutSequences, AnEraseDrawsWhatTheRowCan) {
   const std::string erased = ReplaceAll(c.erased, "{prompt}", Prompt);
   ASSERT_TRUE(run.WaitFor(erased, typed));
   ASSERT_TRUE(run.WaitingForKeys());
-  EXPECT_EQ(run.output.substr(typed), erased);
+  EXPECT_EQ(run.output.substr(typed), erased) << run.Written();
 }
 
 // The prompt takes 50 of the 80 columns.
