@@ -227,7 +227,7 @@ TEST_F(StoppedWhileAsking, KeepsTheAnswerFromTheShell) {
   const std::string typedFirst = file.path.substr(0, file.path.size() - 4);
   run.Type(typedFirst);
   ASSERT_TRUE(run.WaitFor(typedFirst));
-  ASSERT_TRUE(WaitUntil([&] { return SleepsInAKeyWaitForEver(program); }));
+  ASSERT_TRUE(WaitingForKeys(program));
   const std::size_t before = run.output.size();
   ASSERT_NO_FATAL_FAILURE(Resize(run, 60));
   ASSERT_TRUE(run.WaitFor(Question, before));

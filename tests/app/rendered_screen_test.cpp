@@ -32,7 +32,7 @@ TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsBetween(rows, Prompt, "helyes irany"), std::string(Prompt) + c.shown);
+  EXPECT_EQ(PromptRows(rows, "helyes irany"), std::string(Prompt) + c.shown);
   EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
@@ -97,12 +97,12 @@ TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   screen.Type(kept + "\tb");
   ASSERT_TRUE(screen.WaitForRow("b"));
   screen.Resize(100);
-  ASSERT_TRUE(AwaitsKeys(screen.ProcessId()));
+  ASSERT_TRUE(WaitingForKeys(screen.ProcessId()));
   EXPECT_EQ(RowsStartingWith(screen.Rows(), PromptRow), 1U);
   screen.Type("\x7f\x7f.txt\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(RowsBetween(rows, Prompt, "helyes irany"), std::string(Prompt) + kept + ".txt");
+  EXPECT_EQ(PromptRows(rows, "helyes irany"), std::string(Prompt) + kept + ".txt");
   EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
 }
 

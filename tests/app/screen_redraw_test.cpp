@@ -155,11 +155,11 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
   screen.Type(c.typedFirst);
   ASSERT_TRUE(screen.WaitForText(c.shownFirst.empty() ? c.typedFirst.substr(c.typedFirst.size() - 3)
                                                       : c.shownFirst));
-  ASSERT_TRUE(AwaitsKeys(program));
+  ASSERT_TRUE(WaitingForKeys(program));
   for (const int width : c.widths) {
     screen.Resize(width);
     if (!c.straightOn) {
-      ASSERT_TRUE(AwaitsKeys(program));
+      ASSERT_TRUE(WaitingForKeys(program));
     }
   }
   screen.Type(c.typedLast + "\r");
@@ -282,7 +282,7 @@ void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
   const pid_t program = ProgramUnder(screen.ProcessId());
   screen.Type("room.tx");
   ASSERT_TRUE(screen.WaitForText("room.tx"));
-  ASSERT_TRUE(AwaitsKeys(program));
+  ASSERT_TRUE(WaitingForKeys(program));
   if (c.stopped) {
     kill(program, SIGSTOP);
     ASSERT_TRUE(WaitForState(program, 'T'));
@@ -290,7 +290,7 @@ void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
   screen.Resize(40);
   screen.Resize(80);
   if (c.stopped) kill(program, SIGCONT);
-  ASSERT_TRUE(AwaitsKeys(program));
+  ASSERT_TRUE(WaitingForKeys(program));
   screen.Type("t\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();

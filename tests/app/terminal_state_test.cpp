@@ -172,7 +172,7 @@ class OtherJobsMode : public UnderAShell, public testing::WithParamInterface<Oth
 TEST_P(OtherJobsMode, StaysWhenTheProgramReadsFromTheBackground) {
   run.Type("roo");
   ASSERT_TRUE(run.WaitFor("roo"));
-  ASSERT_TRUE(run.WaitingForKeys());
+  ASSERT_TRUE(WaitingForKeys(program));
   const struct termios programMode = run.ModeNow();
   ASSERT_NO_FATAL_FAILURE(Stop(SIGSTOP));
   const struct termios otherJob = GetParam().mode(shellMode, programMode);
@@ -238,7 +238,7 @@ TEST(InterruptKey, EndsAWaitForAFifoWithoutWriter) {
   run.Type(fifo + "\r");
   // The line break after the name shows before the open that blocks.
   ASSERT_TRUE(run.WaitFor(fifo + "\r\n"));
-  ASSERT_TRUE(run.WaitingForKeys());
+  ASSERT_TRUE(WaitUntil([&] { return run.AllTypedRead() && SleepsInAnOpen(run.pid); }, &run));
   run.Type("\x03");
   EXPECT_TRUE(run.DiesOf(SIGINT));
   EXPECT_TRUE(SameMode(run.modeBefore, run.ModeNow()));

@@ -337,7 +337,8 @@ TEST_P(EscapeTiming, TypesNothingButTheName) {
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
   run.Type(c.first);
-  ASSERT_TRUE(run.WaitingForKeys());
+  // It has read them, and waits for the rest of the sequence.
+  ASSERT_TRUE(WaitUntil([&] { return run.AllTypedRead() && SleepsInAKeyWait(run.pid); }, &run));
   std::this_thread::sleep_for(c.pause);
   const std::string path = ExamplePath("room.txt");
   run.Type(WithRoomPath(c.second) + "\r");
@@ -418,7 +419,7 @@ TEST(TypedName, AnEraseOverTheRightMarginDoesNotRelyOnBackspace) {
   run.Type("\x7f");
   const std::string redrawn = "\b \b" + LineDrawnAgain(1) + row.substr(1);
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
-  EXPECT_EQ(run.output.substr(typed), redrawn);
+  EXPECT_EQ(run.output.substr(typed), redrawn) << run.Written();
 }
 
 }  // namespace
@@ -448,7 +449,7 @@ TEST_P(WithoutSequences, AnEraseDrawsWhatTheRowCan) {
   const std::string erased = ReplaceAll(c.erased, "{prompt}", Prompt);
   ASSERT_TRUE(run.WaitFor(erased, typed));
   ASSERT_TRUE(run.WaitingForKeys());
-  EXPECT_EQ(run.output.substr(typed), erased);
+  EXPECT_EQ(run.output.substr(typed), erased) << run.Written();
 }
 
 // The prompt takes 50 of the 80 columns.

@@ -12,6 +12,8 @@ inline constexpr std::string_view Prompt = "# a szoba leirasat tartalmazo szoveg
 inline constexpr std::string_view Red = "\x1b[31m";
 inline constexpr std::string_view Gray = "\x1b[m";
 inline constexpr std::string_view ClearScreen = "\x1b[H\x1b[2J";
+// The banner's last line, which an empty line then separates from the prompt.
+inline constexpr std::string_view BannerLastLine = "Tarnok@KodosBirodalom";
 
 // The banner's lines, each ended by `lineEnd`, with "Vandor" between `red`
 // and `gray`, and then the prompt.
@@ -19,7 +21,7 @@ inline std::string BannerAndPrompt(std::string_view lineEnd, std::string_view re
                                    std::string_view gray = "") {
   const std::string end(lineEnd);
   return "kamra rejtjeltoro" + end + "compiled on 0107" + end + "by " + std::string(red) +
-         "Vandor" + end + std::string(gray) + "Tarnok@KodosBirodalom" + end + end +
+         "Vandor" + end + std::string(gray) + std::string(BannerLastLine) + end + end +
          std::string(Prompt);
 }
 

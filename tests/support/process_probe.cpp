@@ -1,16 +1,22 @@
 #include "process_probe.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "terminal_run.h"
 
@@ -113,11 +119,60 @@ bool SleepsInAKeyWait(pid_t pid) {
   return KeyWaitOf(SystemCallOf(pid)) != nullptr && ProcessState(pid) == 'S';
 }
 
-bool SleepsInAKeyWaitForEver(pid_t pid) {
+namespace {
+
+// The bytes waiting to be read on the process's standard input, or -1 where
+// that cannot be told: it is closed, or neither a terminal nor a pipe.
+int UnreadInput(pid_t pid) {
+  const std::string input = "/proc/" + std::to_string(pid) + "/fd/0";
+  const int fd = open(input.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int unread = -1;
+  if (ioctl(fd, FIONREAD, &unread) != 0) unread = -1;
+  close(fd);
+  return unread;
+}
+
+// What a wait for keys depends on, as the process stands now.
+struct KeyWaitLook {
+  char state;
+  std::optional<SystemCall> call;
+  bool withoutTimeLimit;
+  bool resizePending;
+  int unread;
+
+  [[nodiscard]] bool WaitsForKeys() const {
+    return state == 'S' && withoutTimeLimit && !resizePending && unread <= 0;
+  }
+};
+
+KeyWaitLook LookAt(pid_t pid) {
   const std::optional<SystemCall> call = CallOf(pid);
-  if (!call) return false;
-  const KeyWaitCall* wait = KeyWaitOf(call->number);
-  return wait != nullptr && WithoutTimeLimit(*wait, *call) && ProcessState(pid) == 'S';
+  const KeyWaitCall* wait = call ? KeyWaitOf(call->number) : nullptr;
+  return {ProcessState(pid), call, wait != nullptr && WithoutTimeLimit(*wait, *call),
+          SignalPending(pid, SIGWINCH), UnreadInput(pid)};
+}
+
+std::string Described(const KeyWaitLook& look) {
+  std::string described = std::string("state ") + look.state;
+  if (look.call) {
+    described += ", in system call " + std::to_string(look.call->number) +
+                 (KeyWaitOf(look.call->number) == nullptr ? ", which waits for no key"
+                  : look.withoutTimeLimit                 ? " without a time limit"
+                                                          : " with a time limit");
+  }
+  if (look.resizePending) described += ", SIGWINCH pending";
+  if (look.unread > 0) described += ", " + std::to_string(look.unread) + " bytes unread";
+  return described;
+}
+
+}  // namespace
+
+testing::AssertionResult WaitingForKeys(pid_t pid, std::chrono::milliseconds limit) {
+  if (WaitUntil([pid] { return LookAt(pid).WaitsForKeys(); }, nullptr, limit)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "not waiting for keys: " << Described(LookAt(pid));
 }
 
 bool SleepsInAPollWithoutAMask(pid_t pid) {
@@ -140,6 +195,44 @@ bool SleepsInAnOpen(pid_t pid) {
 
 bool SleepsInAWrite(pid_t pid) {
   return SystemCallOf(pid) == SYS_write && ProcessState(pid) == 'S';
+}
+
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& thread :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream listed(thread.path() / "children");
+    for (pid_t child = 0; listed >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+namespace {
+
+bool RunsTheProgram(pid_t pid) {
+  static const std::filesystem::path program = [] {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(ProgramPath(), error);
+    return error ? std::filesystem::path(ProgramPath()) : canonical;
+  }();
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program;
+}
+
+}  // namespace
+
+pid_t ProgramUnder(pid_t top) {
+  for (std::vector<pid_t> generation{top}; !generation.empty();) {
+    std::vector<pid_t> next;
+    for (const pid_t pid : generation) {
+      if (RunsTheProgram(pid)) return pid;
+      const std::vector<pid_t> children = ChildrenOf(pid);
+      next.insert(next.end(), children.begin(), children.end());
+    }
+    generation = std::move(next);
+  }
+  return -1;
 }
 
 bool SignalPending(pid_t pid, int signalNumber) {

@@ -2,7 +2,14 @@
 // it sleeps in, its pending signals and its peak memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/types.h>
+
+#include <chrono>
+#include <vector>
+
+#include "patient_wait.h"
 
 // The state letter of a process in /proc: R, S, T (stopped) and so on.
 char ProcessState(pid_t pid);
@@ -14,8 +21,13 @@ long SystemCallOf(pid_t pid);
 // Whether the process sleeps in one of the calls in which a program waits
 // for keys: a read, or a poll or select of any kind.
 bool SleepsInAKeyWait(pid_t pid);
-// The same, in a wait that has no time limit.
-bool SleepsInAKeyWaitForEver(pid_t pid);
+// Once the process waits for keys and nothing else: it sleeps in a wait for
+// keys without a time limit, not in a bounded one (for the rest of a key's
+// sequence, for the terminal's answer, for a resize to settle), with no
+// SIGWINCH on its way to it and nothing left unread on its standard input,
+// where that can be opened. Waits `limit` at most; 0ms looks once. A failure
+// says where the process is instead.
+testing::AssertionResult WaitingForKeys(pid_t pid, std::chrono::milliseconds limit = PatientWait);
 // Whether the process sleeps in a poll that lets no signal in, as a handler
 // does, where the wait for keys lets in the signals it holds.
 bool SleepsInAPollWithoutAMask(pid_t pid);
@@ -23,6 +35,14 @@ bool SleepsInAPollWithoutAMask(pid_t pid);
 bool SleepsInAnOpen(pid_t pid);
 // Whether the process sleeps in a write, as to a terminal held by XOFF.
 bool SleepsInAWrite(pid_t pid);
+// The processes that `pid` started and that have not been reaped, by any of
+// its threads.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+// The process that runs the built program (ProgramPath): `top` itself, or
+// the first found below it, going down a generation at a time; -1 if none
+// does. Wherever the program stands: exec'd by a window's command, started
+// by a shell, or by a relay in between.
+pid_t ProgramUnder(pid_t top);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -34,23 +33,6 @@ std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view local
          "echo ':end'; exec sleep 600";
 }
 
-pid_t ProgramUnder(pid_t shell) {
-  const std::string pid = std::to_string(shell);
-  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
-}
-
-testing::AssertionResult AwaitsKeys(pid_t program) {
-  if (WaitUntil([program] {
-        return !SignalPending(program, SIGWINCH) && SleepsInAKeyWaitForEver(program);
-      })) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the program does not come back to wait for keys";
-}
-
 namespace {
 
 // The cells a row of UTF-8 takes, where each character takes one.
@@ -62,21 +44,45 @@ std::size_t Cells(std::string_view row) {
 
 }  // namespace
 
+namespace {
+
+// The rows of the prompt's line as last drawn: from the last row that
+// begins with PromptStart up to the one before the next row that begins
+// with `next`.
+std::vector<std::string> PromptLineRows(const std::vector<std::string>& rows,
+                                        std::string_view next) {
+  std::vector<std::string> line;
+  bool inside = false;
+  for (const std::string& row : rows) {
+    if (row.starts_with(PromptStart)) {
+      inside = true;
+      line.clear();
+    }
+    if (inside && row.starts_with(next)) break;
+    if (inside) line.push_back(row);
+  }
+  return line;
+}
+
+}  // namespace
+
 std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
                       std::string_view next) {
-  std::vector<std::string> line;
-  for (const std::string& row : rows) {
-    if (row.starts_with(PromptStart)) line.clear();
-    if (row.starts_with(next)) break;
-    line.push_back(row);
-  }
   std::string shown;
-  for (const std::string& row : line) {
+  for (const std::string& row : PromptLineRows(rows, next)) {
     if (!shown.empty()) shown.append((columns - Cells(shown) % columns) % columns, ' ');
     shown += row;
   }
   shown.erase(shown.find_last_not_of(' ') + 1);
   return shown;
+}
+
+std::string PromptRows(const std::vector<std::string>& rows, std::string_view next) {
+  std::string joined;
+  for (const std::string& row : PromptLineRows(rows, next)) {
+    joined += (joined.empty() ? "" : "\n") + row;
+  }
+  return joined;
 }
 
 namespace {
@@ -170,7 +176,7 @@ std::vector<std::string> ScreenRun::Rows() const {
 }
 
 testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows) {
-  const auto credit = std::find(rows.begin(), rows.end(), "Tarnok@KodosBirodalom");
+  const auto credit = std::find(rows.begin(), rows.end(), BannerLastLine);
   if (RowsStartingWith(rows, PromptStart) != 1) {
     return testing::AssertionFailure()
            << "a copy of the prompt line: " << testing::PrintToString(rows);
@@ -190,16 +196,21 @@ std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_v
 testing::AssertionResult WaitForRows(
     const std::function<std::vector<std::string>()>& rowsNow,
     const std::function<bool(const std::vector<std::string>&)>& holds, const std::string& wanted) {
-  std::vector<std::string> rows;
-  for (int tries = 0; tries < 500; ++tries) {
+  // Each look at tmux's screen starts a tmux client: a look every 20 ms.
+  constexpr int StepMs = 20;
+  const auto deadline = std::chrono::steady_clock::now() + PatientWait;
+  std::vector<std::string> rows = rowsNow();
+  while (!holds(rows)) {
+    if (MsLeft(deadline) == 0) {
+      testing::AssertionResult failure = testing::AssertionFailure();
+      failure << "no " << wanted << " on the screen:\n";
+      for (const std::string& row : rows) failure << "| " << row << "\n";
+      return failure;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(MsLeft(deadline), StepMs)));
     rows = rowsNow();
-    if (holds(rows)) return testing::AssertionSuccess();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  testing::AssertionResult failure = testing::AssertionFailure();
-  failure << "no " << wanted << " on the screen:\n";
-  for (const std::string& row : rows) failure << "| " << row << "\n";
-  return failure;
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult WaitForRowsStartingWith(
@@ -229,19 +240,4 @@ testing::AssertionResult ScreenRun::WaitForRow(std::string_view start, std::size
 
 testing::AssertionResult ScreenRun::WaitForText(std::string_view text) const {
   return WaitForRowHolding([this] { return Rows(); }, text);
-}
-
-std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,
-                        std::string_view next) {
-  std::string joined;
-  bool inside = false;
-  for (const std::string& row : rows) {
-    if (row.starts_with(first)) {
-      inside = true;
-      joined.clear();
-    }
-    if (inside && row.starts_with(next)) break;
-    if (inside) joined += (joined.empty() ? "" : "\n") + row;
-  }
-  return joined;
 }

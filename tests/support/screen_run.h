@@ -39,17 +39,13 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale);
 std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
 inline constexpr std::string_view LeftNothing = "left::end";
 
-// The program that the shell of `shell` runs, or -1.
-pid_t ProgramUnder(pid_t shell);
-
-// Waits until the program sleeps waiting for keys with no time limit and no
-// signal on its way to it: it has drawn all that a resize asks for.
-testing::AssertionResult AwaitsKeys(pid_t program);
-
-// The prompt's line as a terminal `columns` wide shows it, its rows joined:
-// from the last row that begins with PromptStart to the one before `next`.
+// The prompt's line as last drawn, from the last row that begins with
+// PromptStart up to the one before the next row that begins with `next`: as
+// a terminal `columns` wide shows it, its rows joined into one line;
 std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
                       std::string_view next);
+// and as its rows hold it, joined by line feeds.
+std::string PromptRows(const std::vector<std::string>& rows, std::string_view next);
 
 struct ScreenRun {
   std::string server;  // a tmux server of the run's own
@@ -77,8 +73,8 @@ struct ScreenRun {
                                                     std::size_t count = 1) const;
 };
 
-// Asks `holds` of the rows `rowsNow` gives every 20 ms for ten seconds; a
-// failure shows the screen and what was `wanted`. The waits of every
+// Asks `holds` of the rows `rowsNow` gives every 20 ms, for PatientWait at
+// most; a failure shows the screen and what was `wanted`. The waits of every
 // terminal a test renders in.
 testing::AssertionResult WaitForRows(
     const std::function<std::vector<std::string>()>& rowsNow,
@@ -96,8 +92,3 @@ testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::stri
 
 // How many of the rows begin with `start`.
 std::size_t RowsStartingWith(const std::vector<std::string>& rows, std::string_view start);
-
-// The rows from the last one that begins with `first` up to the one before
-// the row that begins with `next`, joined by line feeds: the line as last drawn.
-std::string RowsBetween(const std::vector<std::string>& rows, std::string_view first,
-                        std::string_view next);

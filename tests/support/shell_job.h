@@ -24,7 +24,7 @@ class ShellJob : public testing::Test {
     shellMode = run.ModeNow();
     run.Type(command + "\n");
     ASSERT_TRUE(run.WaitFor(Prompt));
-    program = run.ShellChild();
+    program = ProgramUnder(run.pid);
     ASSERT_GT(program, 0);
   }
 
@@ -34,7 +34,7 @@ class ShellJob : public testing::Test {
   // keys: any signal handler it ran has returned.
   void Stop(int stopSignal, bool (*asleep)(pid_t) = SleepsInAKeyWait) {
     const std::size_t before = run.output.size();
-    ASSERT_TRUE(WaitUntil([&] { return asleep(program) && run.WaitingForKeys(0ms); }, &run))
+    ASSERT_TRUE(WaitUntil([&] { return asleep(program) && run.AllTypedRead(); }, &run))
         << "the program does not sleep where it should, state " << ProcessState(program);
     kill(program, stopSignal);
     ASSERT_TRUE(run.WaitFor(ShellPrompt, before));

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <stdexcept>
 
 #include "compiled_locale.h"
@@ -158,14 +157,6 @@ void TerminalRun::StartShell() {
   }
 }
 
-pid_t TerminalRun::ShellChild() const {
-  const std::string shell = std::to_string(pid);
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
-}
-
 void TerminalRun::Go() {
   const char byte = 'g';
   if (write(goPipe, &byte, 1) != 1) throw std::runtime_error("go");
@@ -203,10 +194,6 @@ bool TerminalRun::AllTypedRead() const {
   return slave >= 0 && ioctl(slave, FIONREAD, &unread) == 0 && unread == 0;
 }
 
-bool TerminalRun::WaitsForKeysForEver() const {
-  return AllTypedRead() && SleepsInAKeyWaitForEver(pid);
-}
-
 std::string TerminalRun::HowItEnded() const {
   return status ? "it ended with " + DescribeStatus(*status) : "it is still running";
 }
@@ -234,7 +221,7 @@ testing::AssertionResult TerminalRun::WaitFor(std::string_view marker, std::size
       if (found()) break;
       return notFound(HowItEnded());
     }
-    if (!WaitsForKeysForEver()) {
+    if (!WaitingForKeys(0ms)) {
       asleepSince = Awake;
     } else if (asleepSince == Awake) {
       asleepSince = Clock::now();
@@ -276,11 +263,12 @@ std::optional<int> TerminalRun::WaitExit(std::chrono::milliseconds limit) {
 }
 
 testing::AssertionResult TerminalRun::WaitingForKeys(std::chrono::milliseconds limit) {
-  const bool waiting =
-      WaitUntil([this] { return AllTypedRead() && ProcessState(pid) == 'S'; }, this, limit);
-  if (waiting) return testing::AssertionSuccess();
+  const auto waiting = [this] { return AllTypedRead() && ::WaitingForKeys(pid, 0ms); };
+  if (WaitUntil(waiting, this, limit)) return testing::AssertionSuccess();
+  testing::AssertionResult failure = ::WaitingForKeys(pid, 0ms);
   return testing::AssertionFailure()
-         << "not waiting for keys, state " << ProcessState(pid) << "; " << Written();
+         << (AllTypedRead() ? "" : "keys typed are left unread; ")
+         << (failure ? "waiting for keys" : failure.message()) << "; " << Written();
 }
 
 struct termios TerminalRun::ModeNow() const {

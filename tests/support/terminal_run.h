@@ -68,15 +68,13 @@ struct TerminalRun {
   // Starts `dash -i`, a job-control shell that puts back no terminal mode of
   // its own, with ShellPrompt as its prompt.
   void StartShell();
-  // The process the shell runs in the foreground, or -1.
-  [[nodiscard]] pid_t ShellChild() const;
   // Lets a program started with `startOnGo` begin.
   void Go();
   void Type(std::string_view bytes) const;
   // Reads output until it holds `marker` after position `from`. Gives up
-  // as soon as it can no longer come: the process has ended, or it sleeps
-  // waiting for a key, with no time limit and every typed key read. A
-  // failure shows all that was written, and why the wait ended.
+  // as soon as it can no longer come: the process has ended, or it has been
+  // WaitingForKeys for a while. A failure shows all that was written, and
+  // why the wait ended.
   testing::AssertionResult WaitFor(std::string_view marker, std::size_t from = 0,
                                    std::chrono::milliseconds limit = PatientWait);
   // Reads output until the program exits; the wait status, or empty on timeout.
@@ -85,8 +83,12 @@ struct TerminalRun {
   // failure shows how it ended instead and all that it wrote.
   testing::AssertionResult ExitsWith(int code, std::chrono::milliseconds limit = PatientWait);
   testing::AssertionResult DiesOf(int signalNumber, std::chrono::milliseconds limit = PatientWait);
-  // Once the program has read all that was typed and sleeps waiting for more.
+  // Once the process is WaitingForKeys (process_probe.h) with all that was
+  // typed read, reading its output meanwhile; 0ms looks once. A failure shows
+  // where it is instead, and all that was written.
   testing::AssertionResult WaitingForKeys(std::chrono::milliseconds limit = PatientWait);
+  // Nothing typed is left unread on the terminal.
+  [[nodiscard]] bool AllTypedRead() const;
   // All that was written, with every control character made visible.
   [[nodiscard]] std::string Written() const;
   [[nodiscard]] struct termios ModeNow() const;
@@ -99,11 +101,6 @@ struct TerminalRun {
   void ReadWhatIsThere();
   // Reaps the process if it has ended; true then.
   bool Ended();
-  // Nothing typed is left unread on the terminal.
-  [[nodiscard]] bool AllTypedRead() const;
-  // The process sleeps waiting for a key that is not coming: no time limit,
-  // and nothing typed left unread.
-  [[nodiscard]] bool WaitsForKeysForEver() const;
   // How the process has ended, or that it has not.
   [[nodiscard]] std::string HowItEnded() const;
   void OpenTerminal();
