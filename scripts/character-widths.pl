@@ -98,9 +98,6 @@ print <<"HEAD";
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-inline constexpr std::string_view UnicodeVersion = "$version";
 
 enum class WidthClass : std::uint8_t {
   Mark,        // a nonspacing or enclosing mark: no column, drawn on the character before it

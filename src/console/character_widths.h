@@ -4,9 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
-inline constexpr std::string_view UnicodeVersion = "15.0.0";
 
 enum class WidthClass : std::uint8_t {
   Mark,        // a nonspacing or enclosing mark: no column, drawn on the character before it
