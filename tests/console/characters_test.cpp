@@ -146,14 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceFamily{"FourBytes", 0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes}}),
     RowName());
 
-// A character cut short by another key leaves nothing of itself to the next.
+// A character cut short by another key leaves nothing of itself to the
+// next: 0xA1 alone is no character, and after a 0xC3 kept it would be U+00E1.
 TEST_F(UnderCUtf8, AForgottenHalfCharacterLeavesNoByteBehind) {
-  PartialCharacter partial;
-  EXPECT_FALSE(AddTypedByte(partial, 0xC3, utf8));
-  ForgetPartial(partial);
-  const std::optional<TypedCharacter> next = AddTypedByte(partial, 'a', utf8);
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next->bytes, "a");
+  for (const locale_t typing : {utf8, locale_t{nullptr}}) {
+    PartialCharacter partial;
+    EXPECT_FALSE(AddTypedByte(partial, 0xC3, typing));
+    ForgetPartial(partial);
+    EXPECT_FALSE(AddTypedByte(partial, 0xA1, typing)) << (typing == nullptr ? "own" : "library");
+    const std::optional<TypedCharacter> next = AddTypedByte(partial, 'a', typing);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->bytes, "a");
+  }
 }
 
 // glibc puts the line and paragraph separators among the controls, which a
