@@ -10,6 +10,12 @@ use warnings;
 my $data = shift // '/usr/share/unicode';
 my $last = 0x10FFFF;
 
+# No column itself, but the character after it may be drawn joined to the
+# one before it: tmux 3.3a draws a family (man ZWJ woman ZWJ girl) in two
+# columns when it arrives in one write, and in six when it comes piece by
+# piece.
+my $ZeroWidthJoiner = 0x200D;
+
 sub lines_of {
   my ($file) = @_;
   open(my $in, '<', "$data/$file") or die "$data/$file: $!; install unicode-data\n";
@@ -74,6 +80,7 @@ for (lines_of('UnicodeData.txt')) {
     }
   }
 }
+$class[$ZeroWidthJoiner] = 'Joiner';
 for my $point (0 .. $last) {
   $class[$point] = 'Unassigned' unless $assigned[$point];
 }
@@ -103,6 +110,7 @@ enum class WidthClass : std::uint8_t {
   Mark,        // a nonspacing or enclosing mark: no column, drawn on the character before it
   ZeroWidth,   // a format character or a joining Hangul letter: no column
   Wide,        // two columns
+  Joiner,      // U+200D: no column, and the character after it may be drawn joined
   Unassigned,  // no character yet: terminals draw it in any width
 };
 

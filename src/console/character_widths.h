@@ -9,6 +9,7 @@ enum class WidthClass : std::uint8_t {
   Mark,        // a nonspacing or enclosing mark: no column, drawn on the character before it
   ZeroWidth,   // a format character or a joining Hangul letter: no column
   Wide,        // two columns
+  Joiner,      // U+200D: no column, and the character after it may be drawn joined
   Unassigned,  // no character yet: terminals draw it in any width
 };
 
@@ -429,7 +430,9 @@ inline constexpr WidthRange WidthRanges[] = {
     {0x1FF0, 0x1FF1, WidthClass::Unassigned},
     {0x1FF5, 0x1FF5, WidthClass::Unassigned},
     {0x1FFF, 0x1FFF, WidthClass::Unassigned},
-    {0x200B, 0x200F, WidthClass::ZeroWidth},
+    {0x200B, 0x200C, WidthClass::ZeroWidth},
+    {0x200D, 0x200D, WidthClass::Joiner},
+    {0x200E, 0x200F, WidthClass::ZeroWidth},
     {0x202A, 0x202E, WidthClass::ZeroWidth},
     {0x2060, 0x2064, WidthClass::ZeroWidth},
     {0x2065, 0x2065, WidthClass::Unassigned},

@@ -149,6 +149,8 @@ Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
       return {GlyphKind::Printing, 0, byteCount};
     case WidthClass::Wide:
       return {GlyphKind::Printing, 2, byteCount};
+    case WidthClass::Joiner:
+      return {GlyphKind::Joiner, 0, byteCount};
     case WidthClass::Unassigned:
       break;
   }
@@ -157,9 +159,11 @@ Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
 
 // The library's width, but a mark takes no column in any locale: the tables
 // of CP1255, CP1258 and TCVN5712-1 give it one, and the terminal draws it on
-// the letter before it.
+// the letter before it. The joiner is the joiner in any locale too.
 Glyph LibraryGlyph(wchar_t character, std::uint8_t byteCount, locale_t typing) {
-  if (WidthClassOf(character) == WidthClass::Mark) return {GlyphKind::Printing, 0, byteCount};
+  const std::optional<WidthClass> widthClass = WidthClassOf(character);
+  if (widthClass == WidthClass::Mark) return {GlyphKind::Printing, 0, byteCount};
+  if (widthClass == WidthClass::Joiner) return {GlyphKind::Joiner, 0, byteCount};
   const locale_t previous = uselocale(typing);
   const int width = wcwidth(character);
   uselocale(previous);

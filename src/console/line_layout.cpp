@@ -40,6 +40,7 @@ Widths PossibleWidths(const Glyph& glyph) {
       return {{0, 1, 2}, 3};
     case GlyphKind::Printing:
     case GlyphKind::Tab:
+    case GlyphKind::Joiner:
       break;
   }
   return {{glyph.width}, 1};

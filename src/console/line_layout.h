@@ -31,6 +31,9 @@ enum class GlyphKind : std::uint8_t {
   // No width is known for it, and terminals draw it in none, one or two
   // columns: never erased by backspaces, and laid out in each of them.
   UnknownWidth,
+  // U+200D: no column; the character after it may be drawn joined to the
+  // one before, so its width is not known.
+  Joiner,
 };
 
 // One character of the name as the screen shows it.

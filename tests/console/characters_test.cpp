@@ -205,6 +205,7 @@ constexpr Glyph Columns(std::uint8_t width) {
   return {GlyphKind::Printing, width, 0};
 }
 constexpr Glyph UnknownWidth{GlyphKind::UnknownWidth, 0, 0};
+constexpr Glyph Joiner{GlyphKind::Joiner, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Unicode, CharacterWidth,
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
                     WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
                     WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
-                    WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth}),
+                    WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
+                    WidthCase{"TheZeroWidthJoiner", "\xe2\x80\x8d", Joiner, Joiner}),
     RowName());
 
 // The table is in order and without overlaps, which its lookup relies on.
