@@ -151,7 +151,7 @@ Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
       return {GlyphKind::Printing, 2, byteCount};
     case WidthClass::Joiner:
       return {GlyphKind::Joiner, 0, byteCount};
-    case WidthClass::Unassigned:
+    case WidthClass::Unknown:
       break;
   }
   return {GlyphKind::UnknownWidth, 0, byteCount};

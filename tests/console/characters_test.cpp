@@ -209,19 +209,29 @@ constexpr Glyph Joiner{GlyphKind::Joiner, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Unicode, CharacterWidth,
-    testing::Values(WidthCase{"AnAccentedLetter", "\xc3\xa1", Columns(1), Columns(1)},
-                    WidthCase{"ACombiningAcute", "\xcc\x81", Columns(0), Columns(0)},
-                    WidthCase{"AHebrewPoint", "\xd6\xb8", Columns(0), Columns(0)},
-                    WidthCase{"AnEnclosingCircle", "\xe2\x83\x9d", Columns(0), Columns(0)},
-                    WidthCase{"AZeroWidthSpace", "\xe2\x80\x8b", Columns(0), Columns(0)},
-                    WidthCase{"ASoftHyphenIsDrawn", "\xc2\xad", Columns(1), Columns(1)},
-                    WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0),
-                              Columns(0)},
-                    WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
-                    WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
-                    WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
-                    WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
-                    WidthCase{"TheZeroWidthJoiner", "\xe2\x80\x8d", Joiner, Joiner}),
+    testing::Values(
+        WidthCase{"AnAccentedLetter", "\xc3\xa1", Columns(1), Columns(1)},
+        WidthCase{"ACombiningAcute", "\xcc\x81", Columns(0), Columns(0)},
+        WidthCase{"AHebrewPoint", "\xd6\xb8", Columns(0), Columns(0)},
+        WidthCase{"AnEnclosingCircle", "\xe2\x83\x9d", Columns(0), Columns(0)},
+        WidthCase{"AZeroWidthSpace", "\xe2\x80\x8b", Columns(0), Columns(0)},
+        WidthCase{"ASoftHyphenIsDrawn", "\xc2\xad", Columns(1), Columns(1)},
+        WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0), Columns(0)},
+        WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
+        WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
+        WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
+        WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
+        // Drawn joined to the character before, or not.
+        WidthCase{"ASkinToneModifier", "\xf0\x9f\x8f\xbb", Columns(2), UnknownWidth},
+        WidthCase{"TheEmojiVariationSelector", "\xef\xb8\x8f", Columns(0), UnknownWidth},
+        WidthCase{"AnotherVariationSelectorIsAMark", "\xef\xb8\x80", Columns(0), Columns(0)},
+        WidthCase{"ARegionalIndicator", "\xf0\x9f\x87\xa6", Columns(1), UnknownWidth},
+        WidthCase{"ATagCharacter", "\xf3\xa0\x81\xa7", Columns(0), UnknownWidth},
+        WidthCase{"TheZeroWidthJoiner", "\xe2\x80\x8d", Joiner, Joiner},
+        // Drawn in none, one or two columns.
+        WidthCase{"TheHangulFiller", "\xe3\x85\xa4", Columns(2), UnknownWidth},
+        WidthCase{"TheHalfwidthHangulFiller", "\xef\xbe\xa0", Columns(1), UnknownWidth},
+        WidthCase{"TheHangulChoseongFiller", "\xe1\x85\x9f", Columns(2), UnknownWidth}),
     RowName());
 
 // The table is in order and without overlaps, which its lookup relies on.
