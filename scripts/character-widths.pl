@@ -1,23 +1,85 @@
 #!/usr/bin/perl
 # Writes src/console/character_widths.h, the columns that characters take
 # where the C library has no UTF-8 locale to say, and the characters that
-# have no width the program can count on in any locale, from Unicode's own
-# data: Debian's unicode-data package installs it in /usr/share/unicode.
+# have no width the program can count on in any locale.
 #   scripts/character-widths.pl [UNICODE_DATA_FOLDER] > src/console/character_widths.h
-# A test runs it again and compares, so the header is always what the data gives.
 #
 # The terminal draws by its own tables, not the program's: a width the two
 # do not share makes an erase take rows that are not the line's. So a
-# character counts at a known width only where terminals agree on it;
-# everything else is of unknown width, and the line editor lays it out in
-# every width and asks the terminal where its cursor is. A character
+# character counts at a known width only where the references below agree
+# on it; everything else is of unknown width, and the line editor lays it
+# out in every width and asks the terminal where its cursor is. A character
 # wrongly of unknown width costs one question to the terminal, a character
 # wrongly of known width the user's screen: when in doubt, unknown.
+#
+# The references, and nothing of the machine that runs the script, since a
+# test runs it again and compares its output with the header:
+# - Unicode 15.0.0, from Debian's unicode-data package in /usr/share/unicode:
+#   UnicodeData.txt, EastAsianWidth.txt, HangulSyllableType.txt,
+#   PropList.txt, DerivedAge.txt and DerivedCoreProperties.txt.
+# - The C library's widths: glibc builds its UTF-8 table from Unicode's data
+#   by localedata/unicode-gen/utf8_gen.py, whose rules for marks, format
+#   characters and Hangul are the ones below, and which gives a few
+#   characters widths of its own (GlibcOwnWidths). What it knows of
+#   Unicode sets the floor (OldestLibraryUnicode). The unit tests hold every
+#   known width here to the wcwidth of the C library's C.UTF-8.
+# - The widths that Unicode changed after the data installed here
+#   (WidthsChangedLater), as a table of data below.
+#
+# Taking in something newer:
+# - A newer unicode-data: run the script on it and commit the header. Keep
+#   the later changes listed: terminals with the older tables still draw
+#   the old width, until the floor passes the version that made them.
+# - A Unicode newer than any unicode-data at hand: compare, for the
+#   characters assigned here, the East Asian Width that PyPI's unicodedata2
+#   (east_asian_width) or wcwidth (table_wide) gives with EastAsianWidth.txt,
+#   and add the ranges that differ to WidthsChangedLater with their version.
+#   Those packages serve only here, when the header is written: the program
+#   has no dependency at run time, and the script reads only its own data.
+# - When the oldest systems users run have a newer C library, raise the floor.
 use strict;
 use warnings;
 
 my $data = shift // '/usr/share/unicode';
 my $last = 0x10FFFF;
+
+# The oldest Unicode whose characters terminals know. Users run systems as
+# old as Ubuntu 22.04 (glibc 2.35) and Debian 12 (glibc 2.36), whose tables
+# are of Unicode 14.0: Debian 12's tmux draws U+11B00, new in 15.0, in no
+# column. The floor is one version lower, 13.0: the terminal that draws the
+# name need not run on the machine that runs the program (a container, a
+# rescue system or a login over ssh draws on another machine's terminal),
+# and Red Hat Enterprise Linux 9 and its rebuilds keep glibc 2.34, with
+# Unicode 13.0, into the 2030s. It costs the characters new in 14.0, mostly
+# of scripts seldom typed, and 37 emoji, a question each.
+my $OldestLibraryUnicode = '13.0';
+
+# East Asian Widths that Unicode changed after 15.0, by the version that
+# changed them. The characters keep their old width in the older tables
+# and take the new one in the newer ones.
+my @WidthsChangedLater = (
+  # Unicode 16.0.0, from N to W; EastAsianWidth-17.0.0.txt has them W too,
+  # as PyPI's wcwidth 0.7.0 carries it in table_wide. That table's other
+  # differences from 15.0's Wide are the regional indicators and U+3164,
+  # of unknown width here anyway, and marks, which it takes out of it.
+  [0x2630, 0x2637],    # the Yijing trigrams
+  [0x268A, 0x268F],    # the Yijing monograms and digrams
+  [0x4DC0, 0x4DFF],    # the Yijing hexagrams
+  [0x1D300, 0x1D356],  # the Tai Xuan Jing symbols
+  [0x1D360, 0x1D376],  # the counting rod numerals; the tally marks after them stay N
+);
+
+# Where glibc's utf8_gen.py overrides Unicode's data: it gives two columns
+# to characters that Unicode's East Asian Width gives one. Measured in
+# glibc 2.36's C.UTF-8, with wcwidth for every code point: apart from these,
+# its rules for marks, format characters, the Hangul jamo, the soft hyphen
+# and the prepended concatenation marks give every character of Unicode
+# 14.0 the width that the rules below give, but the line and paragraph
+# separators, which it gives none and the program drops as controls.
+my @GlibcOwnWidths = (
+  [0x3248, 0x324F],  # the circled numbers on black squares: A in Unicode, W in glibc
+  [0x4DC0, 0x4DFF],  # the Yijing hexagrams: N until Unicode 16
+);
 
 # Characters that terminals may draw joined to the one before them, or not:
 # the width of the pair is the terminal's to decide. tmux 3.3a draws a flag
@@ -49,7 +111,7 @@ sub lines_of {
 sub each_range {
   my ($file, $take) = @_;
   for (lines_of($file)) {
-    next unless /^([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*(\w+)/;
+    next unless /^([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*([\w.]+)/;
     $take->(hex($1), hex($2 // $1), $3);
   }
 }
@@ -120,7 +182,20 @@ for my $point (0 .. $last) {
   unknown_in($point, $point) unless defined $category[$point];
 }
 
-unknown_in(@$_) for @JoinedToTheOneBefore;
+# Characters newer than the floor: a terminal whose tables predate them
+# draws them in none, one or two columns, whatever they are.
+sub version_above_floor {
+  my ($version) = @_;
+  my ($major, $minor) = split /\./, $version;
+  my ($floorMajor, $floorMinor) = split /\./, $OldestLibraryUnicode;
+  return $major > $floorMajor || ($major == $floorMajor && $minor > $floorMinor);
+}
+each_range('DerivedAge.txt', sub {
+  my ($first, $end, $age) = @_;
+  unknown_in($first, $end) if version_above_floor($age);
+});
+
+unknown_in(@$_) for @WidthsChangedLater, @GlibcOwnWidths, @JoinedToTheOneBefore;
 
 # Default-ignorable letters, the Hangul fillers U+115F, U+3164 and U+FFA0:
 # Unicode says to show nothing for them, their East Asian Width says two
@@ -155,7 +230,8 @@ print <<"HEAD";
 // The columns characters take where the C library has no UTF-8 locale to
 // say, the marks that take none in any locale, and the characters of no
 // width terminals agree on. Written by scripts/character-widths.pl from
-// Unicode $version; do not edit.
+// Unicode $version, with the characters after Unicode $OldestLibraryUnicode of unknown
+// width; do not edit.
 #pragma once
 
 #include <cstdint>

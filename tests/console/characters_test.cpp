@@ -11,8 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <iterator>
@@ -219,8 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0), Columns(0)},
         WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
         WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
+        WidthCase{"AnEmojiOfUnicode13", "\xf0\x9f\xa5\xb2", Columns(2), Columns(2)},
         WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
         WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
+        // Newer than the tables of the oldest systems: U+1FAE0 (14.0),
+        // U+11B00 and the mark U+1E08F (15.0).
+        WidthCase{"AnEmojiOfUnicode14", "\xf0\x9f\xab\xa0", Columns(2), UnknownWidth},
+        WidthCase{"ADevanagariHeadMarkOfUnicode15", "\xf0\x91\xac\x80", UnknownWidth, UnknownWidth},
+        WidthCase{"AMarkOfUnicode15", "\xf0\x9e\x82\x8f", UnknownWidth, UnknownWidth},
+        // Made wide by Unicode 16, or by glibc's own rules.
+        WidthCase{"AYijingTrigram", "\xe2\x98\xb0", Columns(1), UnknownWidth},
+        WidthCase{"ACountingRod", "\xf0\x9d\x8d\xa0", Columns(1), UnknownWidth},
+        WidthCase{"AYijingHexagram", "\xe4\xb7\x80", Columns(2), UnknownWidth},
+        WidthCase{"ACircledNumberOnABlackSquare", "\xe3\x89\x88", Columns(2), UnknownWidth},
         // Drawn joined to the character before, or not.
         WidthCase{"ASkinToneModifier", "\xf0\x9f\x8f\xbb", Columns(2), UnknownWidth},
         WidthCase{"TheEmojiVariationSelector", "\xef\xb8\x8f", Columns(0), UnknownWidth},
@@ -233,6 +248,34 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"TheHalfwidthHangulFiller", "\xef\xbe\xa0", Columns(1), UnknownWidth},
         WidthCase{"TheHangulChoseongFiller", "\xe1\x85\x9f", Columns(2), UnknownWidth}),
     RowName());
+
+// The own table's rules stand for glibc's: every width it knows is the
+// width that glibc's C.UTF-8 gives, so that a machine without the locale
+// counts as one with it does.
+TEST_F(UnderCUtf8, EveryKnownWidthOfTheOwnTableIsTheLibrarys) {
+  const locale_t previous = uselocale(utf8);
+  std::size_t differing = 0;
+  std::string shown;  // the first few
+  for (char32_t point = 0; point <= 0x10FFFF; ++point) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = wcrtomb(bytes, static_cast<wchar_t>(point), &state);
+    if (length == static_cast<std::size_t>(-1)) continue;  // a surrogate
+    const std::vector<TypedCharacter> kept = TypeAll({bytes, length}, nullptr);
+    if (kept.empty()) continue;  // a control, dropped
+    const Glyph& glyph = kept[0].glyph;
+    if (glyph.kind != GlyphKind::Printing && glyph.kind != GlyphKind::Space) continue;
+    const int width = wcwidth(static_cast<wchar_t>(point));
+    if (width != glyph.width && ++differing <= 20) {
+      std::array<char, 64> each{};
+      std::snprintf(each.data(), each.size(), "U+%04X: %d by the own table, %d by the library\n",
+                    static_cast<unsigned>(point), glyph.width, width);
+      shown += each.data();
+    }
+  }
+  uselocale(previous);
+  EXPECT_EQ(differing, 0U) << shown;
+}
 
 // The table is in order and without overlaps, which its lookup relies on.
 TEST(OwnWidthTable, IsInOrder) {
