@@ -211,6 +211,8 @@ constexpr Glyph Columns(std::uint8_t width) {
 constexpr Glyph UnknownWidth{GlyphKind::UnknownWidth, 0, 0};
 constexpr Glyph Joiner{GlyphKind::Joiner, 0, 0};
 
+// A width is known only where terminals agree on it: in the library's locale
+// too, whatever its wcwidth says.
 INSTANTIATE_TEST_SUITE_P(
     Unicode, CharacterWidth,
     testing::Values(
@@ -228,25 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
         // Newer than the tables of the oldest systems: U+1FAE0 (14.0),
         // U+11B00 and the mark U+1E08F (15.0).
-        WidthCase{"AnEmojiOfUnicode14", "\xf0\x9f\xab\xa0", Columns(2), UnknownWidth},
+        WidthCase{"AnEmojiOfUnicode14", "\xf0\x9f\xab\xa0", UnknownWidth, UnknownWidth},
         WidthCase{"ADevanagariHeadMarkOfUnicode15", "\xf0\x91\xac\x80", UnknownWidth, UnknownWidth},
         WidthCase{"AMarkOfUnicode15", "\xf0\x9e\x82\x8f", UnknownWidth, UnknownWidth},
         // Made wide by Unicode 16, or by glibc's own rules.
-        WidthCase{"AYijingTrigram", "\xe2\x98\xb0", Columns(1), UnknownWidth},
-        WidthCase{"ACountingRod", "\xf0\x9d\x8d\xa0", Columns(1), UnknownWidth},
-        WidthCase{"AYijingHexagram", "\xe4\xb7\x80", Columns(2), UnknownWidth},
-        WidthCase{"ACircledNumberOnABlackSquare", "\xe3\x89\x88", Columns(2), UnknownWidth},
+        WidthCase{"AYijingTrigram", "\xe2\x98\xb0", UnknownWidth, UnknownWidth},
+        WidthCase{"ACountingRod", "\xf0\x9d\x8d\xa0", UnknownWidth, UnknownWidth},
+        WidthCase{"AYijingHexagram", "\xe4\xb7\x80", UnknownWidth, UnknownWidth},
+        WidthCase{"ACircledNumberOnABlackSquare", "\xe3\x89\x88", UnknownWidth, UnknownWidth},
         // Drawn joined to the character before, or not.
-        WidthCase{"ASkinToneModifier", "\xf0\x9f\x8f\xbb", Columns(2), UnknownWidth},
-        WidthCase{"TheEmojiVariationSelector", "\xef\xb8\x8f", Columns(0), UnknownWidth},
+        WidthCase{"ASkinToneModifier", "\xf0\x9f\x8f\xbb", UnknownWidth, UnknownWidth},
+        WidthCase{"TheEmojiVariationSelector", "\xef\xb8\x8f", UnknownWidth, UnknownWidth},
         WidthCase{"AnotherVariationSelectorIsAMark", "\xef\xb8\x80", Columns(0), Columns(0)},
-        WidthCase{"ARegionalIndicator", "\xf0\x9f\x87\xa6", Columns(1), UnknownWidth},
-        WidthCase{"ATagCharacter", "\xf3\xa0\x81\xa7", Columns(0), UnknownWidth},
+        WidthCase{"ARegionalIndicator", "\xf0\x9f\x87\xa6", UnknownWidth, UnknownWidth},
+        WidthCase{"ATagCharacter", "\xf3\xa0\x81\xa7", UnknownWidth, UnknownWidth},
         WidthCase{"TheZeroWidthJoiner", "\xe2\x80\x8d", Joiner, Joiner},
         // Drawn in none, one or two columns.
-        WidthCase{"TheHangulFiller", "\xe3\x85\xa4", Columns(2), UnknownWidth},
-        WidthCase{"TheHalfwidthHangulFiller", "\xef\xbe\xa0", Columns(1), UnknownWidth},
-        WidthCase{"TheHangulChoseongFiller", "\xe1\x85\x9f", Columns(2), UnknownWidth}),
+        WidthCase{"TheHangulFiller", "\xe3\x85\xa4", UnknownWidth, UnknownWidth},
+        WidthCase{"TheHalfwidthHangulFiller", "\xef\xbe\xa0", UnknownWidth, UnknownWidth},
+        WidthCase{"TheHangulChoseongFiller", "\xe1\x85\x9f", UnknownWidth, UnknownWidth}),
     RowName());
 
 // The own table's rules stand for glibc's: every width it knows is the
@@ -288,19 +290,19 @@ TEST(OwnWidthTable, IsInOrder) {
 }
 
 // The glyphs of `bytes` typed in the locale `name` from the folder `locales`,
-// or none where this build's C library cannot decode with it: a cross
-// build's has no converters for the code pages. In a child: glibc's
-// newlocale loses the copy of LOCPATH it splits, which LeakSanitizer would
-// take for a leak of the test's.
+// or none where this build's C library cannot decode with it, as where it
+// gives nothing for `letter`: a cross build's has no converters for the code
+// pages. In a child: glibc's newlocale loses the copy of LOCPATH it splits,
+// which LeakSanitizer would take for a leak of the test's.
 std::optional<std::vector<Glyph>> GlyphsIn(const std::string& locales, const char* name,
-                                           const std::string& bytes) {
+                                           const std::string& letter, const std::string& bytes) {
   int ends[2];
   if (pipe(ends) != 0) return std::nullopt;
   const pid_t child = fork();
   if (child == 0) {
     setenv("LOCPATH", locales.c_str(), 1);
     const locale_t typing = newlocale(LC_CTYPE_MASK, name, nullptr);
-    if (typing == nullptr || TypeAll("\xe0", typing).empty()) _exit(1);
+    if (typing == nullptr || TypeAll(letter, typing).empty()) _exit(1);
     for (const TypedCharacter& character : TypeAll(bytes, typing)) {
       [[maybe_unused]] const ssize_t put = write(ends[1], &character.glyph, sizeof(Glyph));
     }
@@ -323,13 +325,31 @@ TEST(CodePageMarks, TakeNoColumn) {
   const std::optional<std::string> compiled = CompileLocale("he_IL", "CP1255");
   if (!compiled) GTEST_SKIP() << "localedef or the character map CP1255 is missing";
   // Alef, then qamats.
-  const std::optional<std::vector<Glyph>> glyphs = GlyphsIn(*compiled, "he_IL.CP1255", "\xe0\xc8");
+  const std::optional<std::vector<Glyph>> glyphs =
+      GlyphsIn(*compiled, "he_IL.CP1255", "\xe0", "\xe0\xc8");
   std::filesystem::remove_all(*compiled);
   if (!glyphs) GTEST_SKIP() << "this build's C library does not decode CP1255";
   ASSERT_EQ(glyphs->size(), 2U);
   EXPECT_EQ((*glyphs)[0].width, 1);
   EXPECT_EQ((*glyphs)[1].kind, GlyphKind::Printing);
   EXPECT_EQ((*glyphs)[1].width, 0);
+}
+
+// GBK's table gives every character of two bytes two columns, where
+// Unicode's data gives the ambiguous ones one, and terminals draw them in
+// either: a width counts only where the library and the own table agree.
+// U+4E2D is wide in both, U+00A7 only in GBK.
+TEST(CodePageWidths, CountOnlyWhereTheOwnTableAgrees) {
+  const std::optional<std::string> compiled = CompileLocale("zh_CN", "GBK");
+  if (!compiled) GTEST_SKIP() << "localedef or the character map GBK is missing";
+  const std::optional<std::vector<Glyph>> glyphs =
+      GlyphsIn(*compiled, "zh_CN.GBK", "\xd6\xd0", "\xd6\xd0\xa1\xec");
+  std::filesystem::remove_all(*compiled);
+  if (!glyphs) GTEST_SKIP() << "this build's C library does not decode GBK";
+  ASSERT_EQ(glyphs->size(), 2U);
+  EXPECT_EQ((*glyphs)[0].kind, GlyphKind::Printing);
+  EXPECT_EQ((*glyphs)[0].width, 2);
+  EXPECT_EQ((*glyphs)[1].kind, GlyphKind::UnknownWidth);
 }
 
 }  // namespace
