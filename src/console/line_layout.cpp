@@ -40,12 +40,11 @@ Widths PossibleWidths(const Glyph& glyph) {
   switch (glyph.kind) {
     case GlyphKind::Space:
       return {{1}, 1};
-    case GlyphKind::Joiner:
-      return {{0}, 1};
     case GlyphKind::UnknownWidth:
       return {{0, 1, 2}, 3};
     case GlyphKind::Printing:
     case GlyphKind::Tab:
+    case GlyphKind::Joiner:
       break;
   }
   return {{glyph.width}, 1};

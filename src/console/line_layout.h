@@ -32,8 +32,8 @@ enum class GlyphKind : std::uint8_t {
   // No width is known for it, and terminals draw it in none, one or two
   // columns: never erased by backspaces, and laid out in each of them.
   UnknownWidth,
-  // No column; the character after it may be drawn joined to the one before,
-  // so its width is not known.
+  // U+200D: no column; the character after it may be drawn joined to the
+  // one before, so its width is not known.
   Joiner,
 };
 
