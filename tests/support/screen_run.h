@@ -48,7 +48,8 @@ std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
 std::string PromptRows(const std::vector<std::string>& rows, std::string_view next);
 
 struct ScreenRun {
-  std::string server;  // a tmux server of the run's own
+  std::string socket;  // of a tmux server of the run's own
+  pid_t serverId = -1;
 
   // Starts `command` under sh in a window `columns` wide.
   explicit ScreenRun(const std::string& command, int columns = 80);

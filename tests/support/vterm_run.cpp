@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "process_probe.h"
 #include "screen_run.h"
 
 // libvterm is fed from the pseudo-terminal by a thread of its own, as a
@@ -103,9 +104,11 @@ VtermRun::VtermRun(const std::string& command, int columns)
   t.reader = std::thread([&t] { t.Read(); });
 }
 
+// The command and whatever it started go, the program under a shell that
+// goes on after it included.
 VtermRun::~VtermRun() {
   Terminal& t = *terminal;
-  kill(t.pid, SIGKILL);
+  KillAll(ProcessTree(t.pid));
   waitpid(t.pid, nullptr, 0);
   t.ending = true;
   t.reader.join();
