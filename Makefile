@@ -113,16 +113,19 @@ bench:
 	cmake --build $(BENCH) -j $(JOBS)
 	$(BENCH)/bench/pipeline_bench
 
-SOURCES = $(shell git ls-files '*.cpp' '*.h')
+# Every C++ file of the tree, whether git knows it yet or not; a build folder
+# made inside it (one that holds a CMakeCache.txt) is left out.
+SOURCES = $(shell find src tests bench -type d -exec test -e '{}/CMakeCache.txt' ';' -prune \
+  -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort)
 
 # clang-format and clang-tidy over every source of the tree, tests, fuzz
-# targets and benchmarks included; the lint build folder only provides
-# compile commands.
+# targets and benchmarks included, in $(JOBS) jobs; the lint build folder
+# only provides compile commands.
 lint:
 	$(NEED) lint
 	cmake -S . -B $(LINT) -DKAMRA_TESTS=ON -DKAMRA_FUZZ=ON -DKAMRA_BENCH=ON >/dev/null
 	clang-format --dry-run --Werror $(SOURCES)
-	run-clang-tidy -p $(LINT) -quiet '$(CURDIR)/(src|tests|bench)/' >$(LINT)/tidy.log 2>&1 \
+	run-clang-tidy -j $(JOBS) -p $(LINT) -quiet '$(CURDIR)/(src|tests|bench)/' >$(LINT)/tidy.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(LINT)/tidy.log; exit 1; }
 
 format:
