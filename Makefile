@@ -40,8 +40,8 @@ run: all
 test:
 	$(NEED) test
 	$(MAKE) --no-print-directory -j $(JOBS) build-test-plain build-test-sanitize
-	$(RUN_PORTABLE_TESTS)
-	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS) -L portable
+	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS) -LE portable
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 test-plain:
@@ -58,7 +58,7 @@ test-portable:
 	$(NEED) test
 	$(CONFIGURE_TEST)
 	cmake --build $(TEST) -j $(JOBS) --target portable_tests
-	$(RUN_PORTABLE_TESTS)
+	ctest --test-dir $(TEST) --output-on-failure -j $(JOBS) -L portable
 
 # The program and the test suite cross-built for each of CROSS_TRIPLES, in
 # build/cross/, and tested there against the program built here.
@@ -85,10 +85,6 @@ build-test-sanitize:
 	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON \
 	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
 	+cmake --build $(SANITIZE)
-
-# The unit tests that reach the description scan, with the scan compiled as
-# on a processor other than x86-64, without AVX2; the plain folder links them.
-RUN_PORTABLE_TESTS = for tests in $(TEST)/tests/portable/*; do $$tests || exit 1; done
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz:
