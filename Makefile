@@ -83,7 +83,7 @@ build-end-to-end-tests:
 # a third of that folder's build.
 build-test-sanitize:
 	$(CONFIGURE_STRICT) -B $(SANITIZE) -DKAMRA_TESTS=ON -DKAMRA_SANITIZE=ON \
-	  -DKAMRA_END_TO_END_TESTS=$(abspath $(TEST))/tests/end_to_end_tests >/dev/null
+	  -DKAMRA_END_TO_END_BUILD=$(abspath $(TEST)) >/dev/null
 	+cmake --build $(SANITIZE)
 
 # libFuzzer targets under clang, with AddressSanitizer and UndefinedBehaviorSanitizer.
