@@ -12,6 +12,8 @@ CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linu
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 NEED     := scripts/prerequisites.sh
+# Where `make install` puts the program; DESTDIR, if set, is put in front.
+PREFIX   ?= /usr/local
 
 # The program as users and packagers build it: warnings do not stop the build.
 CONFIGURE = cmake -S . -DCMAKE_BUILD_TYPE=Release
@@ -21,7 +23,7 @@ CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 # end-to-end tests and the portable unit tests all build in.
 CONFIGURE_TEST = $(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
 
-.PHONY: all run test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
+.PHONY: all run install test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -30,6 +32,11 @@ all:
 
 run: all
 	$(BUILD)/kamra
+
+# What `cmake --install` installs, under PREFIX: `sudo make install`, or
+# `make install PREFIX=~/.local`; a packager stages it with DESTDIR=.
+install: all
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD) --prefix '$(PREFIX)'
 
 # The unit tests that reach the description scan as a portable build runs
 # them, which the plain folder links from its own objects; then the whole
