@@ -9,6 +9,10 @@ LINT     := $(BUILD)/lint
 # The architectures that `make test-cross` builds for and tests, each with
 # its toolchain file in cmake/; CROSS_TRIPLES=s390x-linux-gnu picks one.
 CROSS_TRIPLES ?= i686-linux-gnu aarch64-linux-gnu arm-linux-gnueabihf s390x-linux-gnu
+# The compilers that `make test-compilers` builds the program and its tests
+# with: Debian 12's own, GCC 12, and the GCC 11 and Clang 14 that Ubuntu
+# 22.04 users build with. COMPILERS=clang++-14 picks one.
+COMPILERS ?= g++-11 g++-12 clang++-14
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 NEED     := scripts/prerequisites.sh
@@ -23,7 +27,7 @@ CONFIGURE_STRICT = $(CONFIGURE) -DKAMRA_WERROR=ON
 # end-to-end tests and the portable unit tests all build in.
 CONFIGURE_TEST = $(CONFIGURE_STRICT) -B $(TEST) -DKAMRA_TESTS=ON >/dev/null
 
-.PHONY: all run install test test-plain test-sanitize test-portable test-cross build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
+.PHONY: all run install test test-plain test-sanitize test-portable test-cross test-compilers build-test-plain build-test-sanitize build-end-to-end-tests fuzz fuzz-check bench lint format package clean
 
 all:
 	$(NEED) build
@@ -75,6 +79,24 @@ test-cross: all
 	  JOBS=$(JOBS) scripts/check-cross.sh $$triple $(BUILD)/kamra || exit 1; \
 	done
 
+# The program and every test program built with each of COMPILERS, warnings
+# as errors, each in build/compilers/COMPILER, and the unit tests run there,
+# the portable ones too. The end-to-end tests are only compiled, for their
+# warnings: they test the program from outside, which the whole suite does
+# with the default compiler. That compiler's strict folder is the plain test
+# folder, which is used as it is, so that CI builds it once. The folders
+# build in one pool of $(JOBS) jobs, and a compiler that fails stops none of
+# the others, so that all their failures show.
+test-compilers:
+	$(NEED) test $(COMPILERS:%=compiler-%)
+	$(MAKE) --no-print-directory -k -j $(JOBS) --output-sync=target \
+	  $(COMPILERS:%=unit-tests-with-%)
+
+# The folder that a compiler of COMPILERS builds in: the plain test folder
+# for the compiler that CMake takes there (CXX, else c++).
+compiler_folder = $(if $(call same_compiler,$(1),$${CXX:-c++}),$(TEST),$(BUILD)/compilers/$(1))
+same_compiler = $(filter $(shell realpath -e "$$(command -v $(1))"),$(shell realpath -e "$$(command -v $(2))"))
+
 # Run only under a jobserver (the targets above): `cmake --build` without -j
 # lets the generated makefiles take their jobs from it.
 build-test-plain:
@@ -84,6 +106,21 @@ build-test-plain:
 build-end-to-end-tests:
 	$(CONFIGURE_TEST)
 	+cmake --build $(TEST) --target end_to_end_tests
+
+build-with-%:
+	$(if $(filter $(TEST),$(call compiler_folder,$*)),$(CONFIGURE_TEST),\
+	  CXX=$* $(CONFIGURE_STRICT) -B $(BUILD)/compilers/$* -DKAMRA_TESTS=ON >/dev/null)
+	+cmake --build $(call compiler_folder,$*)
+
+# Every test program of a folder but the end-to-end one, each run whole: a
+# third of the time that ctest takes, with its process for every test.
+unit-tests-with-%: build-with-%
+	for tests in $(addprefix $(call compiler_folder,$*)/tests/,*_tests portable/*); do \
+	  case $$tests in \
+	    */end_to_end_tests) ;; \
+	    *) echo "$$tests" && $$tests --gtest_brief=1 || exit 1 ;; \
+	  esac; \
+	done
 
 # The plain folder's end-to-end tests run the sanitized program too: they
 # test it from outside, and compiling them under the sanitizers as well took
