@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "leftovers.h"
 #include "program_run.h"
@@ -136,9 +137,14 @@ bool Ended(pid_t pid) {
 
 }  // namespace
 
-ScreenRun::ScreenRun(const std::string& command, int columns) : socket(NextSocket()) {
-  Tmux(socket,
-       {"new-session", "-d", "-x", std::to_string(columns), "-y", "24", "sh", "-c", command});
+ScreenRun::ScreenRun(const std::string& command, const ScreenSetUp& setUp)
+    : socket(NextSocket()), relayLog(setUp.relay ? NextRelayLog() : "") {
+  std::vector<std::string> arguments{
+      "new-session", "-d", "-x", std::to_string(setUp.columns), "-y", std::to_string(setUp.rows)};
+  for (std::string& argument : WindowCommand(command, setUp, relayLog)) {
+    arguments.push_back(std::move(argument));
+  }
+  Tmux(socket, arguments);
   serverId = static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pid}"})));
 }
 
@@ -147,7 +153,7 @@ ScreenRun::ScreenRun(const std::string& command, int columns) : socket(NextSocke
 ScreenRun::~ScreenRun() {
   std::vector<pid_t> window;
   try {
-    window = ProcessTree(ProcessId());
+    window = ProcessTree(WindowProcess());
   } catch (const std::exception&) {
     // The window's command has ended, and the server with it.
   }
@@ -162,23 +168,34 @@ ScreenRun::~ScreenRun() {
   KillAll(window);
   std::error_code error;
   std::filesystem::remove(socket, error);
+  if (!relayLog.empty()) std::filesystem::remove(relayLog, error);
 }
 
 // tmux sets the window's new size on its terminal a moment after the
 // command returns; keys typed before that would meet the old width.
-void ScreenRun::Resize(int columns, int rows) const {
-  Tmux(socket, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-  const std::string terminal = "/proc/" + std::to_string(ProcessId()) + "/fd/0";
+void ScreenRun::Resize(int columns, std::optional<int> rows) const {
+  const std::string terminal = "/proc/" + std::to_string(WindowProcess()) + "/fd/0";
   const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY);
+  struct winsize size {};
+  ioctl(fd, TIOCGWINSZ, &size);
+  const int height = rows.value_or(size.ws_row);
+  Tmux(socket, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(height)});
   WaitUntil([&] {
-    struct winsize size {};
-    return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == rows;
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == height;
   });
   close(fd);
 }
 
-pid_t ScreenRun::ProcessId() const {
+pid_t ScreenRun::WindowProcess() const {
   return static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pane_pid}"})));
+}
+
+pid_t ScreenRun::ProgramId() const {
+  return ProgramUnder(WindowProcess());
+}
+
+std::vector<RelayEvent> ScreenRun::RelayEvents() const {
+  return relayLog.empty() ? std::vector<RelayEvent>{} : ReadRelayLog(relayLog);
 }
 
 void ScreenRun::Type(std::string_view bytes) const {
