@@ -5,6 +5,7 @@
 # unattended upgrade, say) is waited for, up to LOCK_WAIT seconds.
 #   scripts/prerequisites.sh JOB...    JOB: build test lint fuzz bench package
 #                                           cross-TRIPLE (cross-aarch64-linux-gnu, ...)
+#                                           compiler-COMPILER (compiler-clang++-14, ...)
 set -euo pipefail
 lock_wait=${LOCK_WAIT:-600}
 
@@ -23,6 +24,9 @@ packages_for() {
     # where not, and the others under qemu-user.
     cross-i686-linux-gnu) echo cmake make googletest g++-i686-linux-gnu libc6-i386 lib32stdc++6 qemu-user ;;
     cross-*) echo cmake make googletest qemu-user "g++-${1#cross-}" ;;
+    # A compiler of `make test-compilers`, by the name it is run by.
+    compiler-g++-*) echo "g++-${1#compiler-g++-}" ;;
+    compiler-clang++-*) echo "clang-${1#compiler-clang++-}" ;;
     *) echo "unknown job: $1" >&2; return 1 ;;
   esac
 }

@@ -27,7 +27,8 @@ class RenderedName : public testing::TestWithParam<EditCase> {};
 TEST_P(RenderedName, ShowsExactlyTheNameThatOpens) {
   const EditCase& c = GetParam();
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.keptName);
-  ScreenRun screen(std::string(c.terminalSetUp) + " " + ProgramFrom(file.dir, c.locale), c.columns);
+  ScreenRun screen(std::string(c.terminalSetUp) + " " + ProgramFrom(file.dir, c.locale),
+                   {.columns = c.columns});
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typed);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
@@ -97,7 +98,7 @@ TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
   screen.Type(kept + "\tb");
   ASSERT_TRUE(screen.WaitForRow("b"));
   screen.Resize(100);
-  ASSERT_TRUE(WaitingForKeys(screen.ProcessId()));
+  ASSERT_TRUE(WaitingForKeys(screen.ProgramId()));
   EXPECT_EQ(RowsStartingWith(screen.Rows(), PromptRow), 1U);
   screen.Type("\x7f\x7f.txt\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));

@@ -61,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const ScreenRun& screen) {
                                  screen.Resize(80, 20);
                                  screen.Resize(80, 30);
-                                 kill(screen.ProcessId(), SIGWINCH);
+                                 kill(screen.ProgramId(), SIGWINCH);
                                },
                                "t\r"},
                     ScreenCase{"AContinueWithoutAStop", "C", "room.txt", "room.tx", "room.tx",
-                               [](const ScreenRun& screen) { kill(screen.ProcessId(), SIGCONT); },
+                               [](const ScreenRun& screen) { kill(screen.ProgramId(), SIGCONT); },
                                "t\r"},
                     ScreenCase{"OneRowWidenedAndNarrowed", "C", "room.txt", "room.tx", "room.tx",
                                [](const ScreenRun& screen) {
@@ -149,9 +149,9 @@ struct WidthChangeCase {
 template <typename Terminal>
 void ExpectOnePromptLine(const WidthChangeCase& c) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), c.fileName);
-  const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C.UTF-8"), c.columns);
+  const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C.UTF-8"), {.columns = c.columns});
   ASSERT_TRUE(screen.WaitForRow(PromptStart));
-  const pid_t program = ProgramUnder(screen.ProcessId());
+  const pid_t program = screen.ProgramId();
   screen.Type(c.typedFirst);
   ASSERT_TRUE(screen.WaitForText(c.shownFirst.empty() ? c.typedFirst.substr(c.typedFirst.size() - 3)
                                                       : c.shownFirst));
@@ -279,7 +279,7 @@ void ExpectTheNameShownAfterAWidthBack(const BackCase& c) {
   const ScratchFile file(ReadFile(ExamplePath("room.txt")), "room.txt");
   const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C"));
   ASSERT_TRUE(screen.WaitForRow(PromptStart));
-  const pid_t program = ProgramUnder(screen.ProcessId());
+  const pid_t program = screen.ProgramId();
   screen.Type("room.tx");
   ASSERT_TRUE(screen.WaitForText("room.tx"));
   ASSERT_TRUE(WaitingForKeys(program));

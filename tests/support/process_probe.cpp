@@ -16,7 +16,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "terminal_run.h"
 
@@ -222,17 +221,23 @@ bool RunsTheProgram(pid_t pid) {
 
 }  // namespace
 
-pid_t ProgramUnder(pid_t top) {
-  for (std::vector<pid_t> generation{top}; !generation.empty();) {
-    std::vector<pid_t> next;
-    for (const pid_t pid : generation) {
-      if (RunsTheProgram(pid)) return pid;
-      const std::vector<pid_t> children = ChildrenOf(pid);
-      next.insert(next.end(), children.begin(), children.end());
-    }
-    generation = std::move(next);
+std::vector<pid_t> ProcessTree(pid_t top) {
+  std::vector<pid_t> tree{top};
+  for (std::size_t next = 0; next < tree.size(); ++next) {
+    const std::vector<pid_t> children = ChildrenOf(tree[next]);
+    tree.insert(tree.end(), children.begin(), children.end());
   }
-  return -1;
+  return tree;
+}
+
+pid_t ProgramUnder(pid_t top) {
+  const std::vector<pid_t> tree = ProcessTree(top);
+  const auto program = std::find_if(tree.begin(), tree.end(), RunsTheProgram);
+  return program == tree.end() ? -1 : *program;
+}
+
+void KillAll(const std::vector<pid_t>& processes) {
+  for (const pid_t pid : processes) kill(pid, SIGKILL);
 }
 
 bool SignalPending(pid_t pid, int signalNumber) {

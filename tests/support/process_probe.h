@@ -38,11 +38,16 @@ bool SleepsInAWrite(pid_t pid);
 // The processes that `pid` started and that have not been reaped, by any of
 // its threads.
 std::vector<pid_t> ChildrenOf(pid_t pid);
+// `top` and every process under it, a generation at a time.
+std::vector<pid_t> ProcessTree(pid_t top);
 // The process that runs the built program (ProgramPath): `top` itself, or
-// the first found below it, going down a generation at a time; -1 if none
-// does. Wherever the program stands: exec'd by a window's command, started
-// by a shell, or by a relay in between.
+// the first found below it, a generation at a time; -1 if none does.
+// Wherever the program stands: exec'd by a window's command, started by a
+// shell, or by a relay in between.
 pid_t ProgramUnder(pid_t top);
+// Kills each process with SIGKILL, for a run that ends: those that lose
+// their parent then come to the test program, which reaps them.
+void KillAll(const std::vector<pid_t>& processes);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);
 // The peak resident memory of the process since its last exec, or 0.

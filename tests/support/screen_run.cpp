@@ -9,11 +9,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include "leftovers.h"
 #include "program_run.h"
 
 std::string ProgramFrom(const std::string& dir, std::string_view locale) {
@@ -87,9 +90,9 @@ std::string PromptRows(const std::vector<std::string>& rows, std::string_view ne
 
 namespace {
 
-// Runs tmux with `arguments` for the run's server and gives its output.
-std::string Tmux(const std::string& server, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"tmux", "-L", server, "-f", "/dev/null"});
+// Runs tmux with `arguments` for the server at `socket` and gives its output.
+std::string Tmux(const std::string& socket, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"tmux", "-S", socket, "-f", "/dev/null"});
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -118,41 +121,81 @@ std::string Tmux(const std::string& server, std::vector<std::string> arguments) 
   return output;
 }
 
-int NextServer() {
+// A socket of its own for each server, in the test program's scratch folder.
+std::string NextSocket() {
   static int servers = 0;
-  return ++servers;
+  return ScratchFolder() + "/tmux-" + std::to_string(++servers);
+}
+
+// Whether the process has ended, reaping it where this program is its
+// parent: the subreaper of tmux's server, which leaves its client.
+bool Ended(pid_t pid) {
+  if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+  const char state = ProcessState(pid);
+  return state == 'Z' || state == 'X' || state == '?';
 }
 
 }  // namespace
 
-ScreenRun::ScreenRun(const std::string& command, int columns)
-    : server("kamra-test-" + std::to_string(getpid()) + "-" + std::to_string(NextServer())) {
-  Tmux(server,
-       {"new-session", "-d", "-x", std::to_string(columns), "-y", "24", "sh", "-c", command});
+ScreenRun::ScreenRun(const std::string& command, const ScreenSetUp& setUp)
+    : socket(NextSocket()), relayLog(setUp.relay ? NextRelayLog() : "") {
+  std::vector<std::string> arguments{
+      "new-session", "-d", "-x", std::to_string(setUp.columns), "-y", std::to_string(setUp.rows)};
+  for (std::string& argument : WindowCommand(command, setUp, relayLog)) {
+    arguments.push_back(std::move(argument));
+  }
+  Tmux(socket, arguments);
+  serverId = static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pid}"})));
 }
 
+// The server hangs the window's terminal up, which its command may outlive,
+// and leaves its socket behind.
 ScreenRun::~ScreenRun() {
+  std::vector<pid_t> window;
   try {
-    Tmux(server, {"kill-server"});
+    window = ProcessTree(WindowProcess());
+  } catch (const std::exception&) {
+    // The window's command has ended, and the server with it.
+  }
+  try {
+    Tmux(socket, {"kill-server"});
   } catch (const std::exception&) {
   }
+  if (!WaitUntil([this] { return Ended(serverId); })) {
+    kill(serverId, SIGKILL);
+    WaitUntil([this] { return Ended(serverId); });
+  }
+  KillAll(window);
+  std::error_code error;
+  std::filesystem::remove(socket, error);
+  if (!relayLog.empty()) std::filesystem::remove(relayLog, error);
 }
 
 // tmux sets the window's new size on its terminal a moment after the
 // command returns; keys typed before that would meet the old width.
-void ScreenRun::Resize(int columns, int rows) const {
-  Tmux(server, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-  const std::string terminal = "/proc/" + std::to_string(ProcessId()) + "/fd/0";
+void ScreenRun::Resize(int columns, std::optional<int> rows) const {
+  const std::string terminal = "/proc/" + std::to_string(WindowProcess()) + "/fd/0";
   const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY);
+  struct winsize size {};
+  ioctl(fd, TIOCGWINSZ, &size);
+  const int height = rows.value_or(size.ws_row);
+  Tmux(socket, {"resize-window", "-x", std::to_string(columns), "-y", std::to_string(height)});
   WaitUntil([&] {
-    struct winsize size {};
-    return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == rows;
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == height;
   });
   close(fd);
 }
 
-pid_t ScreenRun::ProcessId() const {
-  return static_cast<pid_t>(std::stol(Tmux(server, {"display-message", "-p", "#{pane_pid}"})));
+pid_t ScreenRun::WindowProcess() const {
+  return static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pane_pid}"})));
+}
+
+pid_t ScreenRun::ProgramId() const {
+  return ProgramUnder(WindowProcess());
+}
+
+std::vector<RelayEvent> ScreenRun::RelayEvents() const {
+  return relayLog.empty() ? std::vector<RelayEvent>{} : ReadRelayLog(relayLog);
 }
 
 void ScreenRun::Type(std::string_view bytes) const {
@@ -162,11 +205,11 @@ void ScreenRun::Type(std::string_view bytes) const {
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
     keys.emplace_back(hex);
   }
-  Tmux(server, keys);
+  Tmux(socket, keys);
 }
 
 std::vector<std::string> ScreenRun::Rows() const {
-  std::istringstream screen(Tmux(server, {"capture-pane", "-p"}));
+  std::istringstream screen(Tmux(socket, {"capture-pane", "-p"}));
   std::vector<std::string> rows;
   for (std::string row; std::getline(screen, row);) {
     row.erase(row.find_last_not_of(' ') + 1);

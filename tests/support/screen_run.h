@@ -7,11 +7,13 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialogue.h"
+#include "screen_set_up.h"
 
 // A row's trailing blanks are not kept, the prompt's own included.
 inline const std::string PromptRow = std::string(Prompt.substr(0, Prompt.size() - 1));
@@ -47,23 +49,24 @@ std::string ShownLine(const std::vector<std::string>& rows, std::size_t columns,
 // and as its rows hold it, joined by line feeds.
 std::string PromptRows(const std::vector<std::string>& rows, std::string_view next);
 
+// The program in a tmux window as `ScreenSetUp` says: its size, and
+// whether its terminal is far away, behind the relay.
 struct ScreenRun {
-  std::string server;  // a tmux server of the run's own
-
-  // Starts `command` under sh in a window `columns` wide.
-  explicit ScreenRun(const std::string& command, int columns = 80);
+  // Starts `command` under sh in a window as `setUp` says.
+  explicit ScreenRun(const std::string& command, const ScreenSetUp& setUp = {});
   ScreenRun(const ScreenRun&) = delete;
   ScreenRun& operator=(const ScreenRun&) = delete;
   ~ScreenRun();
 
   // Sends the bytes as keys, exactly as they are.
   void Type(std::string_view bytes) const;
-  // Makes the window `columns` wide and `rows` high, as a user dragging its
-  // edge would.
-  void Resize(int columns, int rows = 24) const;
-  // The process that the window's command runs in: the program, where the
-  // command ends by exec'ing it.
-  [[nodiscard]] pid_t ProcessId() const;
+  // Makes the window `columns` wide, and `rows` high where given, as a user
+  // dragging its edge would. Returns once the window has the new size, which
+  // reaches a command behind the relay only later.
+  void Resize(int columns, std::optional<int> rows = {}) const;
+  // The program's process, wherever it stands in the window: the command,
+  // its child or, behind the relay, the relay's; -1 while there is none.
+  [[nodiscard]] pid_t ProgramId() const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
   // Waits until a row holds `text`; a failure shows the screen.
@@ -71,6 +74,16 @@ struct ScreenRun {
   // Waits until `count` rows begin with `start`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForRow(std::string_view start,
                                                     std::size_t count = 1) const;
+  // What the relay's log says so far; nothing where there is no relay.
+  [[nodiscard]] std::vector<RelayEvent> RelayEvents() const;
+
+  std::string socket;  // of a tmux server of the run's own
+  pid_t serverId = -1;
+  std::string relayLog;
+
+ private:
+  // The process that the window's command runs in: the relay, where it is there.
+  [[nodiscard]] pid_t WindowProcess() const;
 };
 
 // Asks `holds` of the rows `rowsNow` gives every 20 ms, for PatientWait at

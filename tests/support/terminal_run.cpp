@@ -284,9 +284,11 @@ void TerminalRun::HangUp() {
   slave = -1;
 }
 
+// Whatever the process started goes with it: a shell's jobs, the `yes` or
+// `cat` that feeds the program.
 TerminalRun::~TerminalRun() {
   if (pid > 0 && !status) {
-    kill(pid, SIGKILL);
+    KillAll(ProcessTree(pid));
     waitpid(pid, nullptr, 0);
   }
   for (const int fd : {master, slave, outputPipe, goPipe}) {

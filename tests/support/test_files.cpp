@@ -8,9 +8,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "leftovers.h"
+
 ScratchFile::ScratchFile(std::string_view contents, std::string_view name) {
-  char pattern[] = "/tmp/kamra-test-XXXXXX";
-  dir = mkdtemp(pattern);
+  dir = MakeShortFolder();
   path = dir + "/" + std::string(name);
   std::ofstream(path, std::ios::binary)
       .write(contents.data(), static_cast<std::streamsize>(contents.size()));

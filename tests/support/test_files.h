@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// A file made for one test, removed with it.
+// A file made for one test, in a folder of its own (MakeShortFolder),
+// removed with it.
 struct ScratchFile {
   std::string path;
   explicit ScratchFile(std::string_view contents, std::string_view name = "description.txt");

@@ -10,7 +10,7 @@ bool VtermRun::Available() {
   return false;
 }
 
-VtermRun::VtermRun(const std::string& /*command*/, int /*columns*/) {
+VtermRun::VtermRun(const std::string& /*command*/, const ScreenSetUp& /*setUp*/) {
   throw std::logic_error("no libvterm in this build");
 }
 
@@ -18,9 +18,9 @@ VtermRun::~VtermRun() = default;
 
 void VtermRun::Type(std::string_view /*bytes*/) const {}
 
-void VtermRun::Resize(int /*columns*/, int /*rows*/) const {}
+void VtermRun::Resize(int /*columns*/, std::optional<int> /*rows*/) const {}
 
-pid_t VtermRun::ProcessId() const {
+pid_t VtermRun::ProgramId() const {
   return -1;
 }
 
@@ -30,6 +30,10 @@ std::vector<std::string> VtermRun::Rows() const {
 
 testing::AssertionResult VtermRun::WaitForText(std::string_view /*text*/) const {
   return testing::AssertionFailure() << "no libvterm in this build";
+}
+
+std::vector<RelayEvent> VtermRun::RelayEvents() const {
+  return {};
 }
 
 testing::AssertionResult VtermRun::WaitForRow(std::string_view /*start*/,

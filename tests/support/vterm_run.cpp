@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
+#include "process_probe.h"
 #include "screen_run.h"
 
 // libvterm is fed from the pseudo-terminal by a thread of its own, as a
@@ -22,6 +24,7 @@
 struct VtermRun::Terminal {
   int master = -1;
   pid_t pid = -1;
+  std::string relayLog;
   VTerm* vterm = nullptr;
   VTermScreen* screen = nullptr;
   mutable std::mutex lock;
@@ -83,19 +86,24 @@ bool VtermRun::Available() {
   return true;
 }
 
-VtermRun::VtermRun(const std::string& command, int columns)
+VtermRun::VtermRun(const std::string& command, const ScreenSetUp& setUp)
     : terminal(std::make_unique<Terminal>()) {
   Terminal& t = *terminal;
+  if (setUp.relay) t.relayLog = NextRelayLog();
+  std::vector<std::string> arguments = WindowCommand(command, setUp, t.relayLog);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   struct winsize size {
-    24, static_cast<unsigned short>(columns), 0, 0
+    static_cast<unsigned short>(setUp.rows), static_cast<unsigned short>(setUp.columns), 0, 0
   };
   t.pid = forkpty(&t.master, nullptr, nullptr, &size);
   if (t.pid < 0) throw std::runtime_error("forkpty");
   if (t.pid == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
-  t.vterm = vterm_new(24, columns);
+  t.vterm = vterm_new(setUp.rows, setUp.columns);
   vterm_set_utf8(t.vterm, 1);
   vterm_output_set_callback(t.vterm, Answer, &t);
   t.screen = vterm_obtain_screen(t.vterm);
@@ -103,32 +111,45 @@ VtermRun::VtermRun(const std::string& command, int columns)
   t.reader = std::thread([&t] { t.Read(); });
 }
 
+// The command and whatever it started go, the program under a shell that
+// goes on after it included.
 VtermRun::~VtermRun() {
   Terminal& t = *terminal;
-  kill(t.pid, SIGKILL);
+  KillAll(ProcessTree(t.pid));
   waitpid(t.pid, nullptr, 0);
   t.ending = true;
   t.reader.join();
   close(t.master);
   vterm_free(t.vterm);
+  std::error_code error;
+  if (!t.relayLog.empty()) std::filesystem::remove(t.relayLog, error);
 }
 
 void VtermRun::Type(std::string_view bytes) const {
   WriteAll(terminal->master, bytes);
 }
 
-void VtermRun::Resize(int columns, int rows) const {
+void VtermRun::Resize(int columns, std::optional<int> rows) const {
   Terminal& t = *terminal;
   const std::lock_guard<std::mutex> held(t.lock);
-  vterm_set_size(t.vterm, rows, columns);
+  int height = 0;
+  int width = 0;
+  vterm_get_size(t.vterm, &height, &width);
+  height = rows.value_or(height);
+  vterm_set_size(t.vterm, height, columns);
   const struct winsize size {
-    static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0
+    static_cast<unsigned short>(height), static_cast<unsigned short>(columns), 0, 0
   };
   ioctl(t.master, TIOCSWINSZ, &size);
 }
 
-pid_t VtermRun::ProcessId() const {
-  return terminal->pid;
+pid_t VtermRun::ProgramId() const {
+  return ProgramUnder(terminal->pid);
+}
+
+std::vector<RelayEvent> VtermRun::RelayEvents() const {
+  const std::string& log = terminal->relayLog;
+  return log.empty() ? std::vector<RelayEvent>{} : ReadRelayLog(log);
 }
 
 std::vector<std::string> VtermRun::Rows() const {

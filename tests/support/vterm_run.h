@@ -11,28 +11,32 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen_set_up.h"
 
 struct VtermRun {
   // Whether this build has libvterm: cross builds have none for their
   // architecture, and their tests skip.
   static bool Available();
 
-  // Starts `command` under sh in a terminal `columns` wide and 24 rows high.
-  explicit VtermRun(const std::string& command, int columns = 80);
+  // Starts `command` under sh in a terminal as `setUp` says.
+  explicit VtermRun(const std::string& command, const ScreenSetUp& setUp = {});
   VtermRun(const VtermRun&) = delete;
   VtermRun& operator=(const VtermRun&) = delete;
   ~VtermRun();
 
   // Sends the bytes as keys, exactly as they are.
   void Type(std::string_view bytes) const;
-  // Makes the terminal `columns` wide and `rows` high, and then tells the
-  // kernel, as a terminal whose window is dragged does.
-  void Resize(int columns, int rows = 24) const;
-  // The process that the command runs in.
-  [[nodiscard]] pid_t ProcessId() const;
+  // Makes the terminal `columns` wide, and `rows` high where given, and then
+  // tells the kernel, as a terminal whose window is dragged does.
+  void Resize(int columns, std::optional<int> rows = {}) const;
+  // The program's process, wherever it stands under the command; -1 while
+  // there is none.
+  [[nodiscard]] pid_t ProgramId() const;
   // The rows as the terminal holds them now, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
   // Waits until a row holds `text`; a failure shows the screen.
@@ -40,6 +44,8 @@ struct VtermRun {
   // Waits until `count` rows begin with `start`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForRow(std::string_view start,
                                                     std::size_t count = 1) const;
+  // What the relay's log says so far; nothing where there is no relay.
+  [[nodiscard]] std::vector<RelayEvent> RelayEvents() const;
 
   struct Terminal;
   std::unique_ptr<Terminal> terminal;
