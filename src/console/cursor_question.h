@@ -30,10 +30,11 @@ struct CursorAnswer {
 };
 
 // An answer stays due this long after its question, however long the line
-// waited for it: over ssh from far away it takes a round trip of a second or
-// more. A terminal whose answer has not come by then is silent: it is not
-// asked again, and not waited for on the way out.
-inline constexpr std::int64_t AnswerBoundMs = 2000;
+// waited for it: over ssh from the other side of the world a round trip
+// takes up to two seconds, and the terminal's own time comes on top. A
+// terminal whose answer has not come by then is silent: it is not asked
+// again, and not waited for on the way out.
+inline constexpr std::int64_t AnswerBoundMs = 3000;
 
 // How long the line waits for an answer before it draws without one, while
 // the terminal's round trip is not known: as long as the bytes of one key

@@ -126,10 +126,10 @@ bool AllPending(const std::vector<Path>& paths, std::size_t columns) {
 
 // Every way the terminal may hold the line laid out at `columns`, the last
 // `erased` glyphs looked at for backspaces, with the cursor at the start of
-// the next row where the line input `movedOn`. Ways that meet in one place
-// and agree on the backspaces are one, which keeps the erased columns of the
-// one that covers most: characters of unknown width cost a few places each,
-// never a way for each combination of their widths.
+// the next row in each way that ends past the margin where it was `movedOn`. Ways that meet in one
+// place and agree on the backspaces are one, which keeps the erased columns of the one that covers
+// most: characters of unknown width cost a few places each, never a way for each combination of
+// their widths.
 std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased,
                           bool movedOn) {
   const std::size_t places =
@@ -162,11 +162,10 @@ std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_
     }
     std::swap(paths, next);
   }
-  if (movedOn && AllPending(paths, columns)) {
-    for (Path& path : paths) {
-      path.at = {path.at.row + 1, 0};
-      path.erasedFrom = NoColumn;
-    }
+  for (Path& path : paths) {
+    if (!movedOn || !Pending(path.at, columns)) continue;
+    path.at = {path.at.row + 1, 0};
+    path.erasedFrom = NoColumn;
   }
   return paths;
 }

@@ -46,8 +46,10 @@ struct Glyph {
 
 // The line as it was drawn: a prompt of one-column characters, the glyphs
 // after it, the window's width it was laid out at (0: not reported), and
-// whether the line input has moved the cursor on to the start of the next
-// row since, where the line filled its last row (EndsAtTheMargin).
+// whether the cursor has been taken to the start of the next row since, in
+// every way in which the line fills its last row: by the line input where
+// every way does (EndsAtTheMargin), or by backspaces, which never leave the
+// cursor past the margin.
 struct DrawnLine {
   std::size_t promptWidth;
   std::span<const Glyph> glyphs;

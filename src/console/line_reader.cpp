@@ -200,9 +200,9 @@ void ShowPlan(ScreenLine& line, const LinePlan& plan) {
       return;
     case LineStep::Backspaces:
       for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
-      // Taken back to the start of a row, the cursor stands where it would
-      // have been moved on to, had the line ended there.
-      line.movedOn = EndsAtTheMargin(Drawn(line));
+      // Backspaces leave no wrap pending: taken back to the start of a row,
+      // the cursor stands there, whichever way the line fills the row before.
+      line.movedOn = true;
       return;
     case LineStep::InPlace:
       DrawLineAgain(line, plan.rowsUp, plan.columns);

@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{.name = "ACharacterAfterAMarkAfterAFullRow",
                   .typed = Times(30, 'a') + "0b",
                   .plan = Backspaces(1)},
+        // Backspaces took the cursor back to the start of the row, where the
+        // ways that fill the row before it stand too.
+        EraseCase{.name = "AnUnknownWidthThatMayFillTheRowBackspacedTo",
+                  .typed = Times(28, 'a') + "?b",
+                  .cursor = Told(0),
+                  .plan = InPlace(1)},
         // In none, one or two columns: drawn over as many as it can take.
         EraseCase{.name = "AnUnknownWidth", .typed = "a?", .plan = InPlace(0, 2)},
         // Wherever it ends, the letters after it stand on its row.
@@ -191,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         // on: those wait at the margin, told there or one past it.
         EraseCase{.name = "AnUnknownWidthThatMayFillTheRow",
                   .typed = Times(28, 'a') + "?b",
+                  .movedOn = false,
                   .cursor = Told(80),
                   .plan = InPlace(0, 1)},
         // A window that tells no width is at least 80 columns wide.

@@ -71,7 +71,10 @@ inline std::string LineDrawnAgain(std::size_t rowsUp = 0) {
 }
 
 // The terminal's question of where its cursor is, and of its width.
-inline constexpr std::string_view CursorQuestion = "\x1b[6n\x1b" "7\x1b[999C\x1b[6n\x1b" "8\x1b[5n";
+inline constexpr std::string_view CursorQuestion =
+    "\x1b[6n\x1b"
+    "7\x1b[999C\x1b[6n\x1b"
+    "8\x1b[5n";
 
 // A terminal's answer to it: its cursor at `row` and `column`, in a window
 // `columns` wide, all counted from 1 as the terminal counts.

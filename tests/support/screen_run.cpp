@@ -186,6 +186,14 @@ void ScreenRun::Resize(int columns, std::optional<int> rows) const {
   close(fd);
 }
 
+void ScreenRun::Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const {
+  for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
+    Tmux(socket, {"resize-window", "-x", std::to_string(widths[i])});
+    std::this_thread::sleep_for(apart);
+  }
+  if (!widths.empty()) Resize(widths.back());
+}
+
 pid_t ScreenRun::WindowProcess() const {
   return static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pane_pid}"})));
 }
@@ -208,14 +216,26 @@ void ScreenRun::Type(std::string_view bytes) const {
   Tmux(socket, keys);
 }
 
-std::vector<std::string> ScreenRun::Rows() const {
-  std::istringstream screen(Tmux(socket, {"capture-pane", "-p"}));
+namespace {
+
+std::vector<std::string> RowsOf(const std::string& captured) {
+  std::istringstream screen(captured);
   std::vector<std::string> rows;
   for (std::string row; std::getline(screen, row);) {
     row.erase(row.find_last_not_of(' ') + 1);
     rows.push_back(row);
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenRun::Rows() const {
+  return RowsOf(Tmux(socket, {"capture-pane", "-p"}));
+}
+
+std::vector<std::string> ScreenRun::RowsWithHistory() const {
+  return RowsOf(Tmux(socket, {"capture-pane", "-p", "-S", "-"}));
 }
 
 testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows) {

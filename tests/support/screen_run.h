@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,11 +65,19 @@ struct ScreenRun {
   // dragging its edge would. Returns once the window has the new size, which
   // reaches a command behind the relay only later.
   void Resize(int columns, std::optional<int> rows = {}) const;
+  // Makes the window each of `widths` wide in turn, `apart` from each other,
+  // as a drag or a maximise does, without waiting for the window to have
+  // each; returns once it has the last.
+  void Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const;
   // The program's process, wherever it stands in the window: the command,
   // its child or, behind the relay, the relay's; -1 while there is none.
   [[nodiscard]] pid_t ProgramId() const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
+  // The rows that scrolled off into the window's history, then Rows(): what
+  // the user can still scroll back to. tmux pushes rows above the cursor into
+  // its history where a line it re-wraps takes more rows.
+  [[nodiscard]] std::vector<std::string> RowsWithHistory() const;
   // Waits until a row holds `text`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
   // Waits until `count` rows begin with `start`; a failure shows the screen.
