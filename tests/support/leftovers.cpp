@@ -107,7 +107,7 @@ std::vector<std::string> RemoveFilesLeft() {
 }
 
 void Record(const std::string& who, const std::vector<std::string>& what) {
-  for (const std::string& thing : what) Left().push_back(who + " left " + thing);
+  for (const std::string& thing : what) Left().emplace_back(who + " left ").append(thing);
 }
 
 class LeftAfterEachTest : public testing::EmptyTestEventListener {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "terminal_run.h"
@@ -97,11 +98,30 @@ bool WithoutTimeLimit(const KeyWaitCall& wait, const SystemCall& call) {
 
 }  // namespace
 
-char ProcessState(pid_t pid) {
+namespace {
+
+// The fields of /proc/PID/stat after the command's name, which may hold
+// blanks and parentheses itself: the state first, then the parent.
+std::istringstream StatusFields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const std::size_t close = all.rfind(')');
-  return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
+  return std::istringstream(close == std::string::npos ? "" : all.substr(close + 1));
+}
+
+}  // namespace
+
+char ProcessState(pid_t pid) {
+  char state = '?';
+  StatusFields(pid) >> state;
+  return state;
+}
+
+pid_t ParentOf(pid_t pid) {
+  char state = '?';
+  pid_t parent = -1;
+  StatusFields(pid) >> state >> parent;
+  return parent;
 }
 
 bool WaitForState(pid_t pid, char state) {
@@ -237,7 +257,10 @@ pid_t ProgramUnder(pid_t top) {
 }
 
 void KillAll(const std::vector<pid_t>& processes) {
-  for (const pid_t pid : processes) kill(pid, SIGKILL);
+  for (const pid_t pid : processes) {
+    // To kill(), 0 and below name process groups, and -1 every process there is.
+    if (pid > 0) kill(pid, SIGKILL);
+  }
 }
 
 bool SignalPending(pid_t pid, int signalNumber) {

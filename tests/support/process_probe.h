@@ -38,6 +38,8 @@ bool SleepsInAWrite(pid_t pid);
 // The processes that `pid` started and that have not been reaped, by any of
 // its threads.
 std::vector<pid_t> ChildrenOf(pid_t pid);
+// The process's parent, or -1 once it has gone.
+pid_t ParentOf(pid_t pid);
 // `top` and every process under it, a generation at a time.
 std::vector<pid_t> ProcessTree(pid_t top);
 // The process that runs the built program (ProgramPath): `top` itself, or
@@ -46,7 +48,8 @@ std::vector<pid_t> ProcessTree(pid_t top);
 // shell, or by a relay in between.
 pid_t ProgramUnder(pid_t top);
 // Kills each process with SIGKILL, for a run that ends: those that lose
-// their parent then come to the test program, which reaps them.
+// their parent then come to the test program, which reaps them. Only pids
+// above 0 are processes.
 void KillAll(const std::vector<pid_t>& processes);
 // Whether the signal waits to be delivered to the process.
 bool SignalPending(pid_t pid, int signalNumber);

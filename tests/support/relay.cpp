@@ -39,21 +39,23 @@
 
 namespace {
 
-long long NowMs() {
+// In microseconds: whole milliseconds would let a byte through up to a
+// millisecond early.
+long long NowUs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
 }
 
 // What is on its way, and when it arrives.
 struct Due {
-  long long atMs;
+  long long atUs;
   std::string bytes;            // typed, or written by the command
   std::optional<winsize> size;  // a window change, on its way to the command
 };
 
 struct Relay {
-  long long delayMs = 0;
+  long long delayUs = 0;
   int master = -1;  // the command's terminal
   pid_t command = -1;
   int signals = -1;  // SIGWINCH, SIGCHLD, SIGHUP and SIGTERM, read rather than handled
@@ -67,7 +69,7 @@ struct Relay {
 };
 
 void Log(const Relay& relay, const std::string& event) {
-  if (relay.log >= 0) dprintf(relay.log, "%lld %s\n", NowMs(), event.c_str());
+  if (relay.log >= 0) dprintf(relay.log, "%lld %s\n", NowUs() / 1000, event.c_str());
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -84,7 +86,7 @@ void ReadTyped(Relay& relay) {
   const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
   if (got > 0) {
     relay.toCommand.push_back(
-        {NowMs() + relay.delayMs, {chunk, static_cast<std::size_t>(got)}, {}});
+        {NowUs() + relay.delayUs, {chunk, static_cast<std::size_t>(got)}, {}});
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     relay.hungUp = true;
   }
@@ -98,7 +100,7 @@ void ReadOutput(Relay& relay) {
     const ssize_t got = read(relay.master, chunk, sizeof chunk);
     if (got > 0) {
       relay.toTerminal.push_back(
-          {NowMs() + relay.delayMs, {chunk, static_cast<std::size_t>(got)}, {}});
+          {NowUs() + relay.delayUs, {chunk, static_cast<std::size_t>(got)}, {}});
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -124,7 +126,7 @@ void ReadSignals(Relay& relay) {
     if (signal.ssi_signo == SIGWINCH) {
       winsize size{};
       if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) {
-        relay.toCommand.push_back({NowMs() + relay.delayMs, {}, size});
+        relay.toCommand.push_back({NowUs() + relay.delayUs, {}, size});
       }
     } else if (signal.ssi_signo == SIGCHLD) {
       ReapCommand(relay);
@@ -137,7 +139,7 @@ void ReadSignals(Relay& relay) {
 // The keys and window changes that are due, as far as the command's
 // terminal takes the keys.
 void DeliverToCommand(Relay& relay, long long now) {
-  while (!relay.toCommand.empty() && relay.toCommand.front().atMs <= now) {
+  while (!relay.toCommand.empty() && relay.toCommand.front().atUs <= now) {
     Due& due = relay.toCommand.front();
     if (due.size) {
       ioctl(relay.master, TIOCSWINSZ, &*due.size);
@@ -158,7 +160,7 @@ void DeliverToCommand(Relay& relay, long long now) {
 }
 
 void DeliverToTerminal(Relay& relay, long long now) {
-  while (!relay.toTerminal.empty() && relay.toTerminal.front().atMs <= now) {
+  while (!relay.toTerminal.empty() && relay.toTerminal.front().atUs <= now) {
     const std::string& bytes = relay.toTerminal.front().bytes;
     WriteAll(STDOUT_FILENO, bytes);
     Log(relay, "output " + std::to_string(bytes.size()));
@@ -166,16 +168,17 @@ void DeliverToTerminal(Relay& relay, long long now) {
   }
 }
 
-// Until the next delivery that only time holds back, or for ever.
+// The milliseconds until the next delivery that only time holds back,
+// rounded up, or -1 for none.
 int PollTimeout(const Relay& relay, long long now) {
   std::optional<long long> next;
-  if (!relay.toTerminal.empty()) next = relay.toTerminal.front().atMs;
+  if (!relay.toTerminal.empty()) next = relay.toTerminal.front().atUs;
   if (!relay.toCommand.empty() && !relay.commandInputFull) {
-    const long long atMs = relay.toCommand.front().atMs;
-    next = next ? std::min(*next, atMs) : atMs;
+    const long long atUs = relay.toCommand.front().atUs;
+    next = next ? std::min(*next, atUs) : atUs;
   }
   if (!next) return -1;
-  return *next <= now ? 0 : static_cast<int>(*next - now);
+  return *next <= now ? 0 : static_cast<int>((*next - now + 999) / 1000);
 }
 
 // Waits for what there is to read or write, or for the next delivery.
@@ -185,7 +188,7 @@ void Wait(Relay& relay) {
   ready[2].events = static_cast<short>((relay.commandOutputOpen ? POLLIN : 0) |
                                        (relay.commandInputFull ? POLLOUT : 0));
   if (ready[2].events != 0) ready[2].fd = relay.master;
-  if (poll(ready, 3, PollTimeout(relay, NowMs())) <= 0) return;
+  if (poll(ready, 3, PollTimeout(relay, NowUs())) <= 0) return;
   if (ready[0].revents != 0) ReadSignals(relay);
   if (ready[1].revents != 0) ReadTyped(relay);
   if ((ready[2].revents & POLLOUT) != 0) relay.commandInputFull = false;
@@ -220,8 +223,9 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   char* end = nullptr;
   Relay relay;
-  relay.delayMs = std::strtoll(argv[1], &end, 10);
-  if (*argv[1] == '\0' || *end != '\0' || relay.delayMs < 0) return Usage();
+  const long long delayMs = std::strtoll(argv[1], &end, 10);
+  if (*argv[1] == '\0' || *end != '\0' || delayMs < 0) return Usage();
+  relay.delayUs = delayMs * 1000;
 
   struct termios mode {};
   const bool onTerminal = tcgetattr(STDIN_FILENO, &mode) == 0;
@@ -261,7 +265,7 @@ int main(int argc, char** argv) {
   }
 
   while (!relay.hungUp) {
-    const long long now = NowMs();
+    const long long now = NowUs();
     DeliverToCommand(relay, now);
     DeliverToTerminal(relay, now);
     if (relay.status && relay.toTerminal.empty()) break;

@@ -145,24 +145,25 @@ ScreenRun::ScreenRun(const std::string& command, const ScreenSetUp& setUp)
     arguments.push_back(std::move(argument));
   }
   Tmux(socket, arguments);
-  serverId = static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pid}"})));
+  std::istringstream ids(Tmux(socket, {"display-message", "-p", "#{pid} #{pane_pid}"}));
+  if (!(ids >> serverId >> windowId) || serverId <= 0 || windowId <= 0) {
+    std::filesystem::remove(socket);
+    throw std::runtime_error("the window's command ended at once: " + command);
+  }
 }
 
 // The server hangs the window's terminal up, which its command may outlive,
 // and leaves its socket behind.
 ScreenRun::~ScreenRun() {
-  std::vector<pid_t> window;
-  try {
-    window = ProcessTree(WindowProcess());
-  } catch (const std::exception&) {
-    // The window's command has ended, and the server with it.
-  }
+  // Unless the window's command has ended, and the server with it.
+  const std::vector<pid_t> window =
+      ParentOf(windowId) == serverId ? ProcessTree(windowId) : std::vector<pid_t>{};
   try {
     Tmux(socket, {"kill-server"});
   } catch (const std::exception&) {
   }
   if (!WaitUntil([this] { return Ended(serverId); })) {
-    kill(serverId, SIGKILL);
+    KillAll({serverId});
     WaitUntil([this] { return Ended(serverId); });
   }
   KillAll(window);
@@ -174,7 +175,7 @@ ScreenRun::~ScreenRun() {
 // tmux sets the window's new size on its terminal a moment after the
 // command returns; keys typed before that would meet the old width.
 void ScreenRun::Resize(int columns, std::optional<int> rows) const {
-  const std::string terminal = "/proc/" + std::to_string(WindowProcess()) + "/fd/0";
+  const std::string terminal = "/proc/" + std::to_string(windowId) + "/fd/0";
   const int fd = open(terminal.c_str(), O_RDONLY | O_NOCTTY);
   struct winsize size {};
   ioctl(fd, TIOCGWINSZ, &size);
@@ -186,12 +187,8 @@ void ScreenRun::Resize(int columns, std::optional<int> rows) const {
   close(fd);
 }
 
-pid_t ScreenRun::WindowProcess() const {
-  return static_cast<pid_t>(std::stol(Tmux(socket, {"display-message", "-p", "#{pane_pid}"})));
-}
-
 pid_t ScreenRun::ProgramId() const {
-  return ProgramUnder(WindowProcess());
+  return ProgramUnder(windowId);
 }
 
 std::vector<RelayEvent> ScreenRun::RelayEvents() const {

@@ -79,11 +79,9 @@ struct ScreenRun {
 
   std::string socket;  // of a tmux server of the run's own
   pid_t serverId = -1;
-  std::string relayLog;
-
- private:
   // The process that the window's command runs in: the relay, where it is there.
-  [[nodiscard]] pid_t WindowProcess() const;
+  pid_t windowId = -1;
+  std::string relayLog;
 };
 
 // Asks `holds` of the rows `rowsNow` gives every 20 ms, for PatientWait at

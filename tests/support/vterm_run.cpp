@@ -92,6 +92,7 @@ VtermRun::VtermRun(const std::string& command, const ScreenSetUp& setUp)
   if (setUp.relay) t.relayLog = NextRelayLog();
   std::vector<std::string> arguments = WindowCommand(command, setUp, t.relayLog);
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   struct winsize size {
