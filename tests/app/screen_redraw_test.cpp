@@ -18,6 +18,7 @@
 #include "row_name.h"
 #include "screen_run.h"
 #include "vterm_run.h"
+#include "xtermjs_run.h"
 
 namespace {
 
@@ -126,10 +127,11 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
 
 namespace {
 
-// After a width change a terminal that re-wraps its rows (tmux) and one
-// that cuts them (libvterm) hold the line differently, and only the terminal
-// knows which it did: the program asks where its cursor is. Either way the
-// line stands once, with the banner above it, and shows the name opened.
+// After a width change a terminal that re-wraps its rows (tmux), one that
+// cuts them (libvterm) and one that re-wraps all but the cursor's row, which
+// it cuts (xterm.js), hold the line differently, and only the terminal knows
+// which it did: the program asks where its cursor is. Each way the line
+// stands once, with the banner above it, and shows the name opened.
 struct WidthChangeCase {
   const char* name;
   int columns = 80;                   // at the start
@@ -187,10 +189,19 @@ TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCuts) {
   ExpectOnePromptLine<VtermRun>(GetParam());
 }
 
+TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCutsOnlyTheCursorsRow) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectOnePromptLine<XtermJsRun>(GetParam());
+}
+
 // 36 letters and ".txt" after the prompt take 90 columns: two rows at 80.
 const std::string FortyLetters = std::string(36, 'o') + ".txt";
 // 17 letters take 67 columns: one row at 100.
 const std::string SeventeenLetters = "room_of_kamra.txt";
+// 27 letters and ".txt": typed but for the last letter, the prompt's line
+// fills 80 columns, and the cursor stands at the margin, where xterm.js
+// reports it a column past it.
+const std::string ToTheMargin = std::string(27, 'o') + ".txt";
 // Tabs ("t") and letters that a terminal's own tabs would put elsewhere than
 // the spaces of a Tab do, once the width changes.
 std::string Tabbed(std::string_view pattern) {
@@ -232,6 +243,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     .widths = {60, 100, 70},
                                     .straightOn = true,
                                     .typedLast = "t"},
+                    WidthChangeCase{.name = "AtTheMarginNarrowed",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 30),
+                                    .widths = {60},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "AtTheMarginWidened",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 30),
+                                    .widths = {100},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "OneShortOfTheMarginNarrowed",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 29),
+                                    .widths = {60},
+                                    .typedLast = "xt"},
+                    WidthChangeCase{.name = "AtTheMarginNarrowedThenErased",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 29) + "q",
+                                    .widths = {60},
+                                    .typedLast = "\x7fxt"},
                     WidthChangeCase{.name = "AWidthChangeThenTwoErases",
                                     .typedFirst = "room.txtxx",
                                     .widths = {55},
@@ -307,6 +338,11 @@ TEST_P(WidthBack, ShowsTheNameInATerminalThatCuts) {
 
 TEST_P(WidthBack, ShowsTheNameInATerminalThatReWraps) {
   ExpectTheNameShownAfterAWidthBack<ScreenRun>(GetParam());
+}
+
+TEST_P(WidthBack, ShowsTheNameInATerminalThatCutsOnlyTheCursorsRow) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectTheNameShownAfterAWidthBack<XtermJsRun>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WidthBack,
