@@ -2,10 +2,11 @@
 // behind, wherever the program cannot take what the terminal did on trust: a
 // width that terminals do not agree on, a window still changing, the cursor
 // at the right margin. Each row renders in tmux, which re-wraps its rows on a
-// resize and draws widths by the C library, and in libvterm, which cuts them
-// and draws widths by its own table; each checks the rows above the prompt
-// line, that there is one prompt line, that it shows the name opened, and
-// that nothing was left unread.
+// resize and draws widths by the C library, in libvterm, which cuts them and
+// draws widths by its own table, and in xterm.js, which re-wraps all but
+// the cursor's line and tells a cursor at the margin one past it; each checks the rows above the
+// prompt line, that there is one prompt line, that it shows the name opened, and that nothing was
+// left unread.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include "row_name.h"
 #include "screen_run.h"
 #include "vterm_run.h"
+#include "xtermjs_run.h"
 
 namespace {
 
@@ -142,6 +144,11 @@ TEST_P(Widths, EraseNothingAboveInATerminalThatCuts) {
   ExpectTheWidthsRow<VtermRun>(GetParam());
 }
 
+TEST_P(Widths, EraseNothingAboveInXtermJs) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectTheWidthsRow<XtermJsRun>(GetParam());
+}
+
 // man, woman and girl joined by U+200D: tmux joins them into two columns
 // when they come in one write, as a redraw writes them, and draws six when
 // they come one by one, as they are typed.
@@ -255,6 +262,12 @@ TEST_P(Storm, LeavesOnePromptLineInATerminalThatCuts) {
   ExpectAStormToLeaveOneLine<VtermRun>(c, std::chrono::milliseconds(link));
 }
 
+TEST_P(Storm, LeavesOnePromptLineInXtermJs) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  const auto& [c, link] = GetParam();
+  ExpectAStormToLeaveOneLine<XtermJsRun>(c, std::chrono::milliseconds(link));
+}
+
 // 150 letters at 50 columns take four rows under the 50 of the prompt.
 INSTANTIATE_TEST_SUITE_P(
     Windows, Storm,
@@ -305,6 +318,11 @@ TEST_P(Margin, LeavesOnePromptLineInATerminalThatReWraps) {
 TEST_P(Margin, LeavesOnePromptLineInATerminalThatCuts) {
   if (!VtermRun::Available()) GTEST_SKIP() << "no libvterm in this build";
   ExpectTheMarginToLeaveOneLine<VtermRun>(GetParam());
+}
+
+TEST_P(Margin, LeavesOnePromptLineInXtermJs) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectTheMarginToLeaveOneLine<XtermJsRun>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Margin,

@@ -29,6 +29,17 @@ pid_t XtermJsRun::ProgramId() const {
   return -1;
 }
 
+std::vector<std::string> XtermJsRun::RowsWithHistory() const {
+  return {};
+}
+
+void XtermJsRun::Drag(const std::vector<int>& /*widths*/,
+                      std::chrono::milliseconds /*apart*/) const {}
+
+std::vector<std::string> XtermJsRun::RowsAsked(const std::string& /*question*/) const {
+  return {};
+}
+
 std::vector<std::string> XtermJsRun::Rows() const {
   return {};
 }

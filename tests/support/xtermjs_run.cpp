@@ -365,11 +365,26 @@ pid_t XtermJsRun::ProgramId() const {
 }
 
 std::vector<std::string> XtermJsRun::Rows() const {
+  return RowsAsked("rows?\n");
+}
+
+std::vector<std::string> XtermJsRun::RowsWithHistory() const {
+  return RowsAsked("history?\n");
+}
+
+void XtermJsRun::Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const {
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(apart);
+    Resize(widths[i]);
+  }
+}
+
+std::vector<std::string> XtermJsRun::RowsAsked(const std::string& question) const {
   Terminal& t = *terminal;
   const std::lock_guard<std::mutex> oneQuestion(t.asking);
   std::unique_lock<std::mutex> held(t.lock);
   t.shown.reset();
-  t.Queue("rows?\n");
+  t.Queue(question);
   t.told.wait_for(held, PatientWait, [&t] { return t.shown.has_value() || t.nodeEnded; });
   if (t.shown) return *std::move(t.shown);
   if (!t.toldNodeEnded) {

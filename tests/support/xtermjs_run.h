@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ struct XtermJsRun {
   // The rows on the screen as the terminal holds them once it has rendered
   // all the output read so far, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
+  // The rows scrolled off into the history, then Rows().
+  [[nodiscard]] std::vector<std::string> RowsWithHistory() const;
+  // Makes the terminal each of `widths` wide in turn, `apart` from each
+  // other, as a drag or a maximise does.
+  void Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const;
   // Waits until a row holds `text`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
   // Waits until `count` rows begin with `start`; a failure shows the screen.
@@ -57,5 +63,11 @@ struct XtermJsRun {
   [[nodiscard]] std::string Answers() const;
 
   struct Terminal;
+
+ private:
+  // The rows xterm.js gives for `question`, once all output before it is in.
+  [[nodiscard]] std::vector<std::string> RowsAsked(const std::string& question) const;
+
+ public:
   std::unique_ptr<Terminal> terminal;
 };

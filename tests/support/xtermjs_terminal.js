@@ -5,6 +5,8 @@
 //   output N\n and N bytes   the program's output, for the terminal to render
 //   resize COLUMNS ROWS\n    the window's new size
 //   rows?\n                  the rows of the screen, asked for
+//   history?\n               the rows scrolled off into the history, then the
+//                            rows of the screen
 // Out:
 //   ready\n                  once, when the terminal takes output
 //   answer N\n and N bytes   what the terminal says back to the program: its
@@ -36,14 +38,16 @@ terminal.onData((data) => {
   send('answer ' + bytes.length, bytes);
 });
 
-function screenRows() {
+// The rows from `first` on, to the screen's last, each without its
+// trailing blanks.
+function rowsFrom(first) {
   const buffer = terminal.buffer.active;
   const shown = [];
-  for (let row = 0; row < terminal.rows; ++row) {
-    const line = buffer.getLine(buffer.viewportY + row);
+  for (let row = first; row < buffer.viewportY + terminal.rows; ++row) {
+    const line = buffer.getLine(row);
     shown.push((line ? line.translateToString(true) : '') + '\n');
   }
-  return Buffer.from(shown.join(''), 'utf8');
+  return shown;
 }
 
 // Runs `then` once all the output given so far has been written into the
@@ -56,8 +60,11 @@ function obey(command) {
   const words = command.split(' ');
   if (words[0] === 'resize') {
     afterOutput(() => terminal.resize(Number(words[1]), Number(words[2])));
-  } else if (command === 'rows?') {
-    afterOutput(() => send('rows ' + terminal.rows, screenRows()));
+  } else if (command === 'rows?' || command === 'history?') {
+    afterOutput(() => {
+      const shown = rowsFrom(command === 'rows?' ? terminal.buffer.active.viewportY : 0);
+      send('rows ' + shown.length, Buffer.from(shown.join(''), 'utf8'));
+    });
   } else {
     process.stderr.write('xtermjs_terminal.js: unknown message: ' + command + '\n');
     process.exit(2);
