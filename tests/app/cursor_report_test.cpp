@@ -11,10 +11,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <iostream>
+#include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "console/cursor_question.h"
 #include "dialogue.h"
@@ -442,5 +446,107 @@ INSTANTIATE_TEST_SUITE_P(Links, StoppedWhileAsking,
                                          StopCase{"AtSixHundredMs", 600},
                                          StopCase{"AtASecondAndAHalf", 1500}),
                          RowName());
+
+}  // namespace
+
+namespace {
+
+// The program behind a link that holds every key, window change and byte of
+// output back for `link`, as ssh from far away does, in tmux: a name that
+// opens nothing, a resize, whose question is answered a round trip later,
+// and then the way out. Nothing is left for whatever reads the terminal
+// next, and the way out waits for the answer no longer than its bound.
+enum class FarWayOut : std::uint8_t { Exit, StopAndContinue, Terminate };
+
+struct FarCase {
+  const char* name;
+  FarWayOut wayOut;
+};
+
+class FarTerminal : public testing::TestWithParam<std::tuple<FarCase, int>> {
+ protected:
+  // Up to the question of the resize, with "x" typed.
+  void AskFromAfar(const ScreenRun& screen) {
+    ASSERT_TRUE(screen.WaitForRow(PromptStart));
+    screen.Type("x");
+    ASSERT_TRUE(screen.WaitForText("neve: x"));
+    screen.Resize(60);
+    // The question is the first output after the resize reached the
+    // program: from then on its answer is due.
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<RelayEvent> events = screen.RelayEvents();
+      const auto resized = std::find_if(events.begin(), events.end(), [](const RelayEvent& event) {
+        return event.kind == RelayEvent::Kind::Resize && event.columns == 60;
+      });
+      return resized != events.end() &&
+             std::any_of(resized, events.end(), [](const RelayEvent& event) {
+               return event.kind == RelayEvent::Kind::Output;
+             });
+    }));
+  }
+
+  static void Report(const char* what, Clock::time_point since, std::chrono::milliseconds link) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    std::cout << "[ measure  ] " << what << " " << took.count() << " ms over " << link.count()
+              << " ms one way\n";
+  }
+};
+
+TEST_P(FarTerminal, LeavesNothingForTheShell) {
+  const auto& [c, milliseconds] = GetParam();
+  const std::chrono::milliseconds link(milliseconds);
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), "room.txt");
+  if (c.wayOut == FarWayOut::StopAndContinue) {
+    const ScreenRun screen(ShellFrom(file.dir), {.relay = link});
+    ASSERT_TRUE(screen.WaitForRow(ShellPromptRow));
+    screen.Type("'" + ProgramPath() + "'\r");
+    ASSERT_NO_FATAL_FAILURE(AskFromAfar(screen));
+    const auto stopped = Clock::now();
+    kill(screen.ProgramId(), SIGTSTP);
+    // The program cleared the screen, the shell's first prompt with it.
+    ASSERT_TRUE(screen.WaitForRow(ShellPromptRow));
+    Report("the stop waited and the shell came back after", stopped, link);
+    screen.Type("fg\r");
+    ASSERT_TRUE(screen.WaitForRow(PromptStart, 2));
+    screen.Type("\r");
+    ASSERT_TRUE(screen.WaitForText("->"));
+    screen.Type("\r");
+    // No line break after the pause: the shell's prompt follows the arrow.
+    ASSERT_TRUE(screen.WaitForText("->" + std::string(ShellPromptRow)));
+    const std::vector<std::string> rows = screen.Rows();
+    // What an answer leaves where the shell reads it: its digits, then R.
+    const std::regex answer("[0-9];?[0-9]*R");
+    for (const std::string& row : rows) {
+      EXPECT_FALSE(std::regex_search(row, answer)) << "the shell read an answer: " << row;
+    }
+    return;
+  }
+  const ScreenRun screen(ProgramThenWhatIsLeft(file.dir, "C"), {.relay = link});
+  ASSERT_NO_FATAL_FAILURE(AskFromAfar(screen));
+  const auto out = Clock::now();
+  if (c.wayOut == FarWayOut::Terminate) {
+    kill(screen.ProgramId(), SIGTERM);
+  } else {
+    screen.Type("\r");
+    ASSERT_TRUE(screen.WaitForText("->"));
+    screen.Type("\r");
+  }
+  ASSERT_TRUE(screen.WaitForText(":end"));
+  Report("the way out and the link back took", out, link);
+  EXPECT_TRUE(WithinTheBound(out, AnswerBoundMs + 4 * milliseconds));
+  EXPECT_EQ(RowsStartingWith(screen.Rows(), LeftNothing), 1U)
+      << "left on the terminal: " << testing::PrintToString(screen.Rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FarTerminal,
+    testing::Combine(testing::Values(FarCase{"AnExit", FarWayOut::Exit},
+                                     FarCase{"AStopAndFg", FarWayOut::StopAndContinue},
+                                     FarCase{"ASigterm", FarWayOut::Terminate}),
+                     testing::Values(0, 100, 250, 500, 1000)),
+    [](const testing::TestParamInfo<std::tuple<FarCase, int>>& info) {
+      return std::string(std::get<0>(info.param).name) + "Over" +
+             std::to_string(std::get<1>(info.param)) + "Ms";
+    });
 
 }  // namespace
