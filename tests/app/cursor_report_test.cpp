@@ -465,12 +465,16 @@ struct FarCase {
 
 class FarTerminal : public testing::TestWithParam<std::tuple<FarCase, int>> {
  protected:
-  // Up to the question of the resize, with "x" typed.
-  void AskFromAfar(const ScreenRun& screen) {
+  // Up to the question of the resize, with a name typed that opens nothing
+  // and takes 77 columns, two rows at 60 re-wrapped and one cut, and with
+  // `typedAfter` typed straight after the resize, on its heels down the link.
+  void AskFromAfar(const ScreenRun& screen, std::string_view typedAfter = "") {
     ASSERT_TRUE(screen.WaitForRow(PromptStart));
-    screen.Type("x");
-    ASSERT_TRUE(screen.WaitForText("neve: x"));
+    const std::string name(27, 'x');
+    screen.Type(name);
+    ASSERT_TRUE(screen.WaitForText("neve: " + name));
     screen.Resize(60);
+    screen.Type(typedAfter);
     // The question is the first output after the resize reached the
     // program: from then on its answer is due.
     ASSERT_TRUE(WaitUntil([&] {
@@ -521,19 +525,19 @@ TEST_P(FarTerminal, LeavesNothingForTheShell) {
     }
     return;
   }
-  const ScreenRun screen(ProgramThenWhatIsLeft(file.dir, "C"), {.relay = link});
-  ASSERT_NO_FATAL_FAILURE(AskFromAfar(screen));
+  // What is left is read until an answer could no longer come.
+  const ScreenRun screen(
+      ProgramThenWhatIsLeft(file.dir, "C", std::chrono::milliseconds(AnswerBoundMs) + 2 * link),
+      {.relay = link});
+  // The name's Enter and the pause's with the resize: the run ends while
+  // the answer is still on its way.
+  ASSERT_NO_FATAL_FAILURE(AskFromAfar(screen, c.wayOut == FarWayOut::Exit ? "\r\r" : ""));
   const auto out = Clock::now();
-  if (c.wayOut == FarWayOut::Terminate) {
-    kill(screen.ProgramId(), SIGTERM);
-  } else {
-    screen.Type("\r");
-    ASSERT_TRUE(screen.WaitForText("->"));
-    screen.Type("\r");
-  }
-  ASSERT_TRUE(screen.WaitForText(":end"));
+  if (c.wayOut == FarWayOut::Terminate) kill(screen.ProgramId(), SIGTERM);
+  ASSERT_TRUE(screen.WaitForText("left:"));
   Report("the way out and the link back took", out, link);
   EXPECT_TRUE(WithinTheBound(out, AnswerBoundMs + 4 * milliseconds));
+  ASSERT_TRUE(screen.WaitForText(":end"));
   EXPECT_EQ(RowsStartingWith(screen.Rows(), LeftNothing), 1U)
       << "left on the terminal: " << testing::PrintToString(screen.Rows());
 }

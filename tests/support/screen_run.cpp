@@ -29,10 +29,13 @@ std::string ShellFrom(const std::string& dir) {
          "' dash -i";
 }
 
-std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale) {
-  // Bytes left on the terminal come out of cat -v visibly, ESC as ^[.
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale,
+                                  std::chrono::milliseconds quiet) {
+  // Bytes left on the terminal come out of cat -v visibly, ESC as ^[; stty
+  // counts the silence that ends them in tenths of a second.
+  const std::string tenths = std::to_string(std::clamp<long>((quiet.count() + 99) / 100, 1, 255));
   return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +
-         "'; printf '\\nleft:'; stty -icanon min 0 time 1; cat -v; " +
+         "'; printf '\\nleft:'; stty -icanon min 0 time " + tenths + "; cat -v; " +
          "echo ':end'; exec sleep 600";
 }
 

@@ -39,7 +39,10 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale);
 // The same, not in place of the shell: once the program has exited, the
 // shell shows what it left unread on the terminal, between "left:" and
 // ":end" (LeftNothing when nothing), and stays.
-std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
+// `quiet` is how long the terminal must stay silent before what is left is
+// taken to be all: behind a far link, an answer may still be on its way.
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale,
+                                  std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 inline constexpr std::string_view LeftNothing = "left::end";
 
 // The prompt's line as last drawn, from the last row that begins with
