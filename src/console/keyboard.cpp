@@ -175,7 +175,7 @@ Pumped Pump(KeyReader& reader, std::int64_t deadlineMs) {
   const Keystroke* keystroke = std::get_if<Keystroke>(&*arrival);
   const AnswerSorting sorting =
       SortAnswer(keystroke != nullptr ? &keystroke->key : nullptr, reader.source.nowMs());
-  if (sorting.reportWasAKey) reader.held.push_back(IgnoredKey);
+  if (sorting.reportWasAKey) reader.held.emplace_back(IgnoredKey);
   if (sorting.answer) return {.answer = sorting.answer};
   if (sorting.taken) return {};
   // A key of the shape of an answer when none is due does nothing.

@@ -468,7 +468,7 @@ class FarTerminal : public testing::TestWithParam<std::tuple<FarCase, int>> {
   // Up to the question of the resize, with a name typed that opens nothing
   // and takes 77 columns, two rows at 60 re-wrapped and one cut, and with
   // `typedAfter` typed straight after the resize, on its heels down the link.
-  void AskFromAfar(const ScreenRun& screen, std::string_view typedAfter = "") {
+  static void AskFromAfar(const ScreenRun& screen, std::string_view typedAfter = "") {
     ASSERT_TRUE(screen.WaitForRow(PromptStart));
     const std::string name(27, 'x');
     screen.Type(name);
@@ -536,7 +536,7 @@ TEST_P(FarTerminal, LeavesNothingForTheShell) {
   if (c.wayOut == FarWayOut::Terminate) kill(screen.ProgramId(), SIGTERM);
   ASSERT_TRUE(screen.WaitForText("left:"));
   Report("the way out and the link back took", out, link);
-  EXPECT_TRUE(WithinTheBound(out, AnswerBoundMs + 4 * milliseconds));
+  EXPECT_TRUE(WithinTheBound(out, AnswerBoundMs + 4 * std::int64_t{milliseconds}));
   ASSERT_TRUE(screen.WaitForText(":end"));
   EXPECT_EQ(RowsStartingWith(screen.Rows(), LeftNothing), 1U)
       << "left on the terminal: " << testing::PrintToString(screen.Rows());

@@ -165,7 +165,8 @@ const std::string SkinTone = "\xf0\x9f\x8f\xbd";
 const std::string Flag = "\xf0\x9f\x87\xad\xf0\x9f\x87\xba";  // HU
 
 std::string Erases(std::size_t count) {
-  return std::string(count, '\x7f');
+  std::string erases(count, '\x7f');
+  return erases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, Widths,

@@ -208,6 +208,7 @@ std::vector<std::string> VtermRun::Rows() const {
   int width = 0;
   vterm_get_size(t.vterm, &height, &width);
   std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(height));
   for (int row = 0; row < height; ++row) {
     rows.push_back(TextOf(nullptr, width, [&](int column) {
       VTermScreenCell cell{};
