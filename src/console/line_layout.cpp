@@ -7,10 +7,8 @@
 
 namespace {
 
-// Where the cursor stands. A column of `columns` is past the last one, with
-// a wrap pending: the next character goes on the next row. The line input
-// never leaves it there where it knows the width (MovesOnAfter); the
-// terminal may, in a width it does not report, or laying the line out anew.
+// Where the cursor stands; a column of `columns` is past the last one, with a
+// wrap pending: the next character goes on the next row.
 struct Cursor {
   std::size_t row = 0;
   std::size_t column = 0;
@@ -56,10 +54,6 @@ void AdvanceOver(Cursor& at, const Glyph& glyph, std::size_t width, std::size_t 
   for (std::size_t i = 0; i < characters; ++i) {
     Advance(at, glyph.kind == GlyphKind::Tab ? 1 : width, columns);
   }
-}
-
-std::size_t EffectiveColumns(std::size_t columns) {
-  return columns == 0 ? AssumedColumns : columns;
 }
 
 // The most columns the line can take, beyond which every width lays it out
@@ -125,11 +119,10 @@ bool AllPending(const std::vector<Path>& paths, std::size_t columns) {
 }
 
 // Every way the terminal may hold the line laid out at `columns`, the last
-// `erased` glyphs looked at for backspaces, with the cursor at the start of
-// the next row in each way that ends past the margin where it was `movedOn`. Ways that meet in one
-// place and agree on the backspaces are one, which keeps the erased columns of the one that covers
-// most: characters of unknown width cost a few places each, never a way for each combination of
-// their widths.
+// `erased` glyphs looked at for backspaces; where `movedOn`, a way past the
+// margin stands at the next row's start. Ways that meet in one place and
+// agree on the backspaces are one, keeping the most erased columns: unknown
+// widths cost a few places each, not a way for each mix of widths.
 std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased,
                           bool movedOn) {
   const std::size_t places =
@@ -187,9 +180,9 @@ bool MovedOn(const DrawnLine& line) {
   return line.movedOn && line.columns != 0;
 }
 
-// Where the terminal's cursor may stand: the rows below the line's first
-// row, the columns it may tell of there, and for an erase whether
-// backspaces take the characters back and how many columns they cover.
+// Where the terminal's cursor may stand: rows below the line's first, the
+// columns it may tell of there, and for an erase, whether backspaces take
+// the characters back and how many columns they cover.
 struct Holding {
   std::size_t rowsUp;
   std::size_t firstColumn;
@@ -231,10 +224,9 @@ void AddRewrapped(std::vector<Holding>& holdings, const DrawnLine& line, std::si
 }
 
 // A terminal that cuts keeps the rows as drawn and drops the cells past its
-// width, so its cursor stands no further right than the narrowest width the
-// window had. A width that is back where it was, or not reported, says
-// nothing of the widths in between: the cursor may stand at any column up
-// to where it was.
+// width: its cursor stands no further right than the narrowest width seen.
+// A width back where it was, or not reported, says nothing of the widths in
+// between: the cursor may stand at any column up to where it was.
 void AddCut(std::vector<Holding>& holdings, const DrawnLine& line, const WindowNow& window) {
   const bool widthsUnseen = window.columns == line.columns || window.columns == 0;
   const std::size_t narrowest = window.narrowest == 0 ? window.columns : window.narrowest;
@@ -291,12 +283,11 @@ bool IsBlank(const Glyph& glyph) {
 }  // namespace
 
 void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns) {
-  columns = EffectiveColumns(columns);
+  if (columns == 0) columns = AssumedColumns;
   Cursor at;
   for (std::size_t i = 0; i < promptWidth; ++i) Advance(at, 1, columns);
-  // The spaces of a Tab after a character of unknown width are a guess at
-  // its column; they are cells like any other once drawn. From a pending
-  // wrap, or where the line input moved on, the first space starts a row.
+  // After a character of unknown width a Tab's spaces are a guess, and cells
+  // like any other once drawn. From a pending wrap they start a row.
   for (Glyph& glyph : glyphs) {
     if (glyph.kind == GlyphKind::Tab) {
       const std::size_t column = Pending(at, columns) ? 0 : at.column;

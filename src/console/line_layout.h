@@ -1,11 +1,7 @@
 // Where the typed name stands on the screen, worked out without the
-// terminal: the prompt's width, the characters as they were drawn and the
-// window's columns go in, and the plan for taking characters back off the
-// screen, or for drawing the line again after something happened to the
-// screen, comes out. Where the rows cannot be known from that alone, the plan
-// is to ask the terminal where its cursor is, and the answer goes in too. The
-// line input keeps the keys, the writing and the asking; this is only
-// geometry, so that a table of cases can pin it down.
+// terminal, so that a table of cases can pin it down: the line as drawn and
+// the window go in, and one plan for an erase or an event on the screen
+// comes out, which may be to ask the terminal where its cursor is first.
 #pragma once
 
 #include <cstddef>
@@ -45,11 +41,9 @@ struct Glyph {
 };
 
 // The line as it was drawn: a prompt of one-column characters, the glyphs
-// after it, the window's width it was laid out at (0: not reported), and
-// whether the cursor has been taken to the start of the next row since, in
-// every way in which the line fills its last row: by the line input where
-// every way does (EndsAtTheMargin), or by backspaces, which never leave the
-// cursor past the margin.
+// after it, the window's width then (0: not reported), and whether the
+// cursor has since been taken to the next row's start wherever the line
+// fills its last row: by the line input, or by backspaces.
 struct DrawnLine {
   std::size_t promptWidth;
   std::span<const Glyph> glyphs;
@@ -62,12 +56,10 @@ struct DrawnLine {
 // whole stop's worth at the start of a row.
 void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns);
 
-// Whether the line fills its last row, with the cursor past the last
-// column in every way the terminal may hold it. Before it waits, the line
-// input then moves the cursor on to the next row itself, as readline does,
-// since terminals disagree on where a cursor with a wrap pending stands
-// (tmux reports it one past the margin), and asked, they would tell it
-// apart from none of the other ways.
+// Whether the line fills its last row in every way the terminal may hold
+// it. The line input then moves the cursor on to the next row before it
+// waits, as readline does: terminals disagree on where a cursor with a wrap
+// pending stands (tmux tells of it one past the margin).
 bool EndsAtTheMargin(const DrawnLine& line);
 
 // What a change to the line asks of the screen.
@@ -88,33 +80,28 @@ struct LinePlan {
   friend bool operator==(const LinePlan&, const LinePlan&) = default;
 };
 
-// The window now: its width, and the narrowest it was seen to be since the
-// line was drawn (0: not reported); and whether the terminal can be asked,
-// which it then is after every new width, however the ways agree. A window
-// tells of its width late (tmux a quarter of a second after the drag, ssh a
-// round trip after), so the terminal may already be at another: the answer
-// tells its own width too.
+// The window now: its width and the narrowest seen since the draw (0: not
+// reported), and whether the terminal can be asked, which it then is after
+// every new width: a window tells of its width late (tmux a quarter of a
+// second after a drag, ssh a round trip after).
 struct WindowNow {
   std::size_t columns;
   std::size_t narrowest;
   bool terminalCanTell = false;
 };
 
-// The plan for erasing the last `count` glyphs of the line, which still
-// stand on the screen. Backspaces where every way the terminal may hold the
-// line lets them; otherwise the line drawn again from the rows up that every
-// way agrees on, or, once asked, that the ways agree on whose cursor stands
-// at the column `told`. Never more rows up than a way of the line takes, so
-// nothing above the prompt is erased.
+// The plan for erasing the last `count` glyphs, still on the screen:
+// backspaces where every way the terminal may hold the line lets them, else
+// the line drawn again from the rows up that every way agrees on, or, once
+// `told`, the ways whose cursor stands there. Never more rows up than a way
+// of the line takes, so nothing above the prompt is erased.
 LinePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer* told = nullptr);
 
-// What the line needs after `event`. After a stop the shell has written
-// below it: a fresh line. A continue with no stop and no new width leaves
-// it alone. A resize may have changed what the terminal holds whether the
-// width is new or back where it was: a terminal that re-wraps (tmux, GNU
-// screen, VTE) lays the cells out anew at the new width, and one that cuts
-// (xterm, the Linux console, libvterm) keeps the rows and drops what no
-// longer fits. The rows up are decided as for an erase.
+// What the line needs after `event`: a fresh line after a stop, nothing
+// after a continue at the same width. After a resize, to the same width too,
+// a terminal that re-wraps (tmux, GNU screen, VTE) lays the cells out anew,
+// and one that cuts (xterm, the Linux console, libvterm) keeps the rows and
+// drops what no longer fits; the rows up are decided as for an erase.
 LinePlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
                     const CursorAnswer* told = nullptr);
 
