@@ -257,6 +257,35 @@ TEST_F(NarrowedLine, AWidthAheadOfTheWindowIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(FinishTheName());
 }
 
+// An erase that asks, and a window that changes before the answer comes:
+// the line is drawn again for the new width, without the character erased,
+// rather than erased as it stood at a width gone. Unknown widths (U+0378)
+// put the line's end on any of three rows, so the erase asks.
+TEST(AnEraseAskedAbout, IsDrawnForAWidthThatCameMeanwhile) {
+  TerminalRun run;
+  run.Start({.environment = {{"LC_ALL", "C.UTF-8"}}});
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  std::string unknown;
+  for (int i = 0; i < 70; ++i) unknown += "\xcd\xb8";
+  run.Type(unknown + "room.txt");
+  ASSERT_TRUE(run.WaitFor("room.txt"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t before = run.output.size();
+  run.Type("\x7f");
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, before));
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  const std::string twice = std::string(CursorQuestion) + std::string(CursorQuestion);
+  ASSERT_TRUE(run.WaitFor(twice, before));
+  // The first answer, for the width gone, is dropped; the second puts the
+  // cursor at the end of the first row of 100, where only a terminal that
+  // re-wraps can hold it, as no row of 80 reaches that far.
+  run.Type(CursorAnswerAt(6, 59, 80) + CursorAnswerAt(6, 100, 100));
+  const std::string redrawn = LineDrawnAgain() + unknown + "room.tx";
+  ASSERT_TRUE(run.WaitFor(redrawn, before));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(before), twice + redrawn);
+}
+
 // The way out of the program while an answer is still due.
 enum class WayOut : std::uint8_t { Exit, Terminate };
 
