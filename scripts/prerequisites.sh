@@ -12,7 +12,8 @@ lock_wait=${LOCK_WAIT:-600}
 packages_for() {
   case $1 in
     build)   echo cmake g++ make gzip ;;
-    test)    echo cmake g++ make gzip libgtest-dev man-db dash tmux locales libvterm-dev pkg-config unicode-data ;;
+    # npm is Debian's unless the machine's own Node.js brought one, as NodeSource's, which conflicts with it.
+    test)    echo cmake g++ make gzip libgtest-dev man-db dash tmux locales libvterm-dev pkg-config unicode-data nodejs "$(command -v npm >/dev/null || echo npm)" ;;
     lint)    echo cmake g++ make clang-format clang-tidy libgtest-dev libbenchmark-dev ;;
     fuzz)    echo cmake clang libclang-rt-dev make ;;
     bench)   echo cmake g++ make libbenchmark-dev time ;;

@@ -129,7 +129,7 @@ bool IsControl(wchar_t character, locale_t codePage) {
   return codePage != nullptr && iswcntrl_l(static_cast<wint_t>(character), codePage) != 0;
 }
 
-// The class of the character in Unicode's own data, or none where it takes one column.
+// The class of the character in the own table, or none where it takes one column.
 std::optional<WidthClass> WidthClassOf(wchar_t character) {
   const auto point = static_cast<char32_t>(character);
   const auto* range =
@@ -139,9 +139,8 @@ std::optional<WidthClass> WidthClassOf(wchar_t character) {
   return range->widthClass;
 }
 
-// The columns by the program's own table, for UTF-8 with no library locale.
-Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
-  const std::optional<WidthClass> widthClass = WidthClassOf(character);
+// The glyph by the program's own table, for UTF-8 with no library locale.
+Glyph OwnGlyph(std::optional<WidthClass> widthClass, std::uint8_t byteCount) {
   if (!widthClass) return {GlyphKind::Printing, 1, byteCount};
   switch (*widthClass) {
     case WidthClass::Mark:
@@ -149,29 +148,36 @@ Glyph OwnGlyph(wchar_t character, std::uint8_t byteCount) {
       return {GlyphKind::Printing, 0, byteCount};
     case WidthClass::Wide:
       return {GlyphKind::Printing, 2, byteCount};
-    case WidthClass::Unassigned:
+    case WidthClass::Joiner:
+      return {GlyphKind::Joiner, 0, byteCount};
+    case WidthClass::Unknown:
       break;
   }
   return {GlyphKind::UnknownWidth, 0, byteCount};
 }
 
-// The library's width, but a mark takes no column in any locale: the tables
-// of CP1255, CP1258 and TCVN5712-1 give it one, and the terminal draws it on
-// the letter before it.
+// The library's width where the own table knows one and the two agree: the
+// terminal draws by tables of its own, older or newer than either, and a
+// width that only one of them gives is not one to count on. A mark takes no
+// column in any locale: the tables of CP1255, CP1258 and TCVN5712-1 give it
+// one, and the terminal draws it on the letter before it.
 Glyph LibraryGlyph(wchar_t character, std::uint8_t byteCount, locale_t typing) {
-  if (WidthClassOf(character) == WidthClass::Mark) return {GlyphKind::Printing, 0, byteCount};
+  const std::optional<WidthClass> widthClass = WidthClassOf(character);
+  const Glyph own = OwnGlyph(widthClass, byteCount);
+  if (own.kind != GlyphKind::Printing || widthClass == WidthClass::Mark) return own;
   const locale_t previous = uselocale(typing);
   const int width = wcwidth(character);
   uselocale(previous);
-  if (width < 0) return {GlyphKind::UnknownWidth, 0, byteCount};
-  return {GlyphKind::Printing, static_cast<std::uint8_t>(width > 2 ? 2 : width), byteCount};
+  if (width != own.width) return {GlyphKind::UnknownWidth, 0, byteCount};
+  return own;
 }
 
 Glyph GlyphOf(wchar_t character, std::size_t byteCount, locale_t typing) {
   const auto count = static_cast<std::uint8_t>(byteCount);
   if (character == SpaceByte) return {GlyphKind::Space, 1, count};
   if (character < 0x80) return {GlyphKind::Printing, 1, count};
-  return typing == nullptr ? OwnGlyph(character, count) : LibraryGlyph(character, count, typing);
+  if (typing == nullptr) return OwnGlyph(WidthClassOf(character), count);
+  return LibraryGlyph(character, count, typing);
 }
 
 bool IsUtf8(locale_t typing) {

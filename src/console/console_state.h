@@ -1,15 +1,13 @@
-// The terminal's state of the run, shared by the three files that handle it
-// and by no one else: terminal.cpp (the facts, the modes and the restore),
-// signals.cpp (the handlers) and key_wait.cpp (the wait for keys). Every
-// flag is a sig_atomic_t, so that the handlers may read and write it.
+// The terminal's state of the run, shared by the files that handle it and by
+// no one else: terminal.cpp (the facts, the modes and the restore),
+// signals.cpp (the handlers), key_wait.cpp (the wait for keys) and
+// cursor_question.cpp (the question of where the cursor is). Every flag is a
+// sig_atomic_t, so that the handlers may read and write it.
 #pragma once
 
 #include <termios.h>
 
-#include <array>
 #include <csignal>
-#include <cstddef>
-#include <cstdint>
 
 #include "console/terminal.h"
 
@@ -43,16 +41,9 @@ struct ConsoleState {
   volatile std::sig_atomic_t stopped = 0;
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t resized = 0;
-  // Questions of where the cursor is whose answers have not been read.
-  volatile std::sig_atomic_t answersDue = 0;
-  // The terminal once failed to answer in time: it is not asked again.
-  volatile std::sig_atomic_t silent = 0;
-  // What a stop read from the terminal while it waited for the answers due:
-  // the handler appends, the key loop takes them first, in order, and starts
-  // the buffer again once all are taken, with the stops held.
-  std::array<std::uint8_t, 256> readAtAStop{};
-  volatile std::sig_atomic_t readAtAStopLength = 0;
-  std::size_t readAtAStopTaken = 0;
+  // A stop's handler read bytes for the key loop while it waited for the
+  // terminal's answers: the next key wait looks at them first.
+  volatile std::sig_atomic_t bytesAddedAtAStop = 0;
 };
 
 extern ConsoleState console;
@@ -61,18 +52,11 @@ extern ConsoleState console;
 // restore has begun; the one restore in a handler, with TCSANOW, and from
 // the background only over a mode of the program's own; single-key mode
 // back after a stop, in the foreground; whether the terminal still holds a
-// mode of the program's; and the answers still due, read before the mode is
-// left, and kept for the key loop where `keep` says.
+// mode of the program's.
 bool ApplySingleKeyMode();
 void PutUserModeBack(int when);
 bool ResumeSingleKeyMode();
 bool TerminalHoldsOurMode();
-void ReadAnswersStillDue(bool keep);
-
-// Whether this program is the foreground job of the terminal on `fd`. A
-// terminal that is no one's controlling terminal has no jobs to share it
-// with, so this program is its foreground.
-bool InForeground(int fd);
 
 // signals.cpp: every handler of the run, installed once.
 void InstallHandlers();

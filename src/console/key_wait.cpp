@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "console/console_state.h"
+#include "console/key_wait.h"
 
 void ForgetScreenEvents() {
   console.stopped = 0;
@@ -46,15 +47,12 @@ std::optional<ScreenEvent> TakeScreenEvent() {
 // background reads at once, so that the terminal stops it until `fg` gives it
 // the keyboard, since a wait would never learn of that.
 std::optional<Wake> WakeBeforeWaiting() {
-  if (std::optional<ScreenEvent> event = TakeScreenEvent()) return Wake{false, event};
-  if (console.readAtAStopTaken < static_cast<std::size_t>(console.readAtAStopLength)) {
-    return Wake{true};
+  if (std::optional<ScreenEvent> event = TakeScreenEvent()) return Wake{.event = event};
+  if (console.bytesAddedAtAStop != 0) {
+    console.bytesAddedAtAStop = 0;
+    return Wake{.bytesAdded = true};
   }
-  // All taken: with the stops held, no handler appends while the buffer
-  // starts again.
-  console.readAtAStopTaken = 0;
-  console.readAtAStopLength = 0;
-  if (InputInBackground()) return Wake{true};
+  if (InputInBackground()) return Wake{.inputReady = true};
   return std::nullopt;
 }
 
@@ -67,7 +65,7 @@ std::optional<Wake> Poll(std::int64_t timeoutMs, const sigset_t& open) {
     static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000
   };
   const int polled = ppoll(&ready, 1, timeoutMs < 0 ? nullptr : &limit, &open);
-  if (polled > 0 || (polled < 0 && errno != EINTR)) return Wake{true};
+  if (polled > 0 || (polled < 0 && errno != EINTR)) return Wake{.inputReady = true};
   if (polled == 0) return Wake{};
   return std::nullopt;
 }

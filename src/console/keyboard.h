@@ -4,15 +4,17 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <variant>
 
+#include "console/cursor_question.h"
+#include "console/key_wait.h"
 #include "console/keys.h"
 #include "console/screen_event.h"
-#include "console/terminal.h"
 
 // A key as it reached the program, and whether its bytes were typed before
 // single-key mode began, under the terminal's own line mode, which turned
@@ -36,23 +38,16 @@ using Arrival = std::variant<Keystroke, ScreenEvent>;
 // so none can take a byte from the middle of a key still being decoded. The
 // prompt and the pause read them through ReadLineKey, which owns what ends a
 // line and what an event asks of it. The terminal's answers to where its
-// cursor is never come out of it: one that comes after its wait is dropped,
-// and a key of the same shape when none is due is an Ignored key.
+// cursor is never come out of it (cursor_question.h).
 std::optional<Arrival> ReadKey();
 
-// The answer to where the cursor is: its column, from 0, or none where the
-// terminal was not asked, did not answer in time or the input ended. After
-// `resized` the window changed before the answer came, which then describes
-// neither width; it is still due, and dropped when it comes.
-struct CursorReply {
-  std::optional<std::size_t> column{};
-  bool resized = false;
+// The bytes read and not yet taken as keys. The handler of a stop appends to
+// standard input's what it reads while it waits for the terminal's answers,
+// so the key loop changes them only with every signal held.
+struct KeyBytes {
+  std::array<std::uint8_t, 256> bytes{};
+  volatile std::sig_atomic_t length = 0;
 };
-
-// Asks the terminal where its cursor is, where it can be asked, and waits
-// for the answer at most AnswerWaitMs, writing nothing meanwhile. Keys and
-// other events that come first are kept, in order, for ReadKey.
-CursorReply AskCursorColumn();
 
 enum class ReadResult : std::uint8_t {
   Byte,
@@ -65,43 +60,56 @@ enum class ReadResult : std::uint8_t {
 struct KeySource {
   // Waits at most `waitMs` (negative: no limit) for a byte or an event.
   Wake (*wait)(std::int64_t waitMs);
-  // Reads the byte that the wait found.
-  ReadResult (*read)(std::uint8_t& byte);
+  // Reads the byte that the wait found onto the end of `pending`, which has
+  // room for it.
+  ReadResult (*read)(KeyBytes& pending);
   std::int64_t (*nowMs)();
 };
 
-// The key loop's state: the bytes of a key whose sequence is still arriving.
+// The key loop's state: the bytes of a key whose sequence is still arriving,
+// and what was read for the line while something else was awaited.
 struct KeyReader {
   KeySource source;
   bool decode;                         // keys typed on a terminal: decode sequences
   std::size_t bytesTypedBeforeSwitch;  // as Console has it
-  std::array<std::uint8_t, 256> pending{};
-  std::size_t pendingLength = 0;
-  std::size_t bytesTaken = 0;
+  KeyBytes* pending;
+  std::size_t bytesTaken = 0;  // taken as keys, so far
+  std::size_t lengthSeen = 0;  // of `pending`, when the key loop last looked
   bool inputEnded = false;
   std::int64_t lastArrivalMs = 0;
-  // What came while an answer was awaited, handed out first, in order.
+  // What came while something else was awaited, handed out first, in order.
   std::deque<Arrival> held{};
 };
 
+// Standard input's key loop, and its bytes, which the handlers of stops and
+// deadly signals read too.
+KeyReader& StandardInput();
+extern KeyBytes StandardInputBytes;
+
 inline constexpr std::int64_t NoDeadline = -1;
 
-// The key loop that ReadKey runs on standard input, on any source: the next
-// key, cursor reports included, or event, whatever is held. Empty when input
-// has ended, or, with a deadline on the source's clock, when that has
-// passed first; `inputEnded` tells which.
+// The key loop on any source: the next key, the terminal's answers included,
+// or event. Empty when input has ended, or, with a deadline on the source's
+// clock, when that has passed first; `inputEnded` tells which.
 std::optional<Arrival> NextKey(KeyReader& reader, std::int64_t deadlineMs = NoDeadline);
 
-// The next key or event for the line: what is held first, then NextKey's,
-// with the cursor reports taken out as ReadKey says.
+// What one more arrival from the key loop came to, once the terminal's
+// answers were taken out of it.
+struct Pumped {
+  bool ended = false;    // nothing came by the deadline, or the input ended
+  bool resized = false;  // a resize came, which is the last of `held` now
+  // The answer to the newest question, where that is what came.
+  std::optional<CursorAnswer> answer{};
+};
+
+// Reads the next arrival by `deadlineMs` for the line, onto the end of
+// `held`: the answers to the terminal's question are taken out, and a key
+// of their shape is an Ignored key.
+Pumped Pump(KeyReader& reader, std::int64_t deadlineMs);
+
+// The next key or event for the line: what is held first, then Pump's.
 std::optional<Arrival> NextLineKey(KeyReader& reader);
 
-// Waits until `deadlineMs` for the answer to the last question asked
-// (CursorAnswersDue counts them), holding every key and event that comes
-// first for NextLineKey, and dropping the answers to earlier ones. A report
-// at row 1 and column 2 to 16 has the shape of a function key with a
-// modifier, such as xterm's Shift-F3 (CSI 1 ; 2 R): it is taken for the
-// answer only when no other report comes in the rest of the wait, and for
-// a key otherwise. A wait that ends without an answer marks the terminal
-// silent; a resize ends it at once.
-CursorReply AwaitCursorAnswer(KeyReader& reader, std::int64_t deadlineMs);
+// Whether standard input's next key is there already, so that ReadKey
+// will not wait for it: held, decoded, or a byte to read.
+bool KeyWaiting();

@@ -33,6 +33,10 @@ KeyScan Unfinished(std::size_t length, bool timedOut) {
   return timedOut ? Ignored(length) : KeyScan{false, 0, {KeyKind::Byte, 0}};
 }
 
+bool IsDigit(std::uint8_t b) {
+  return b >= '0' && b <= '9';
+}
+
 // A number of a report's parameters, as large as it gets where a terminal
 // is wider than any count would need.
 std::uint16_t NumberOf(std::span<const std::uint8_t> digits) {
@@ -43,28 +47,33 @@ std::uint16_t NumberOf(std::span<const std::uint8_t> digits) {
   return static_cast<std::uint16_t>(number);
 }
 
-// The parameters of a cursor report, "row;column" after an optional "?",
-// each at least one digit; none where they are anything else.
-std::optional<CursorPosition> ReportedPosition(std::span<const std::uint8_t> parameters) {
+// The column of a cursor report's parameters, "row;column" after an optional
+// "?", each at least one digit; none where they are anything else.
+std::optional<std::uint16_t> ReportedColumn(std::span<const std::uint8_t> parameters) {
   if (!parameters.empty() && parameters[0] == '?') parameters = parameters.subspan(1);
-  const auto isDigit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
   const auto separator = std::find(parameters.begin(), parameters.end(), ';');
   const std::span<const std::uint8_t> row(parameters.begin(), separator);
   if (separator == parameters.end() || row.empty()) return std::nullopt;
   const std::span<const std::uint8_t> column(separator + 1, parameters.end());
-  if (column.empty() || !std::all_of(row.begin(), row.end(), isDigit) ||
-      !std::all_of(column.begin(), column.end(), isDigit)) {
+  if (column.empty() || !std::all_of(row.begin(), row.end(), IsDigit) ||
+      !std::all_of(column.begin(), column.end(), IsDigit)) {
     return std::nullopt;
   }
-  return CursorPosition{NumberOf(row), NumberOf(column)};
+  return NumberOf(column);
 }
 
+// A sequence's final byte, with its parameters and no intermediates: the
+// terminal's answers, or a key.
 KeyScan Final(std::span<const std::uint8_t> sequence, std::size_t parametersEnd) {
-  if (sequence.back() == 'R' && parametersEnd + 1 == sequence.size()) {
-    if (const std::optional<CursorPosition> at =
-            ReportedPosition(sequence.subspan(2, parametersEnd - 2))) {
-      return {true, sequence.size(), {KeyKind::CursorReport, 0, *at}};
+  const bool noIntermediates = parametersEnd + 1 == sequence.size();
+  const std::span<const std::uint8_t> parameters = sequence.subspan(2, parametersEnd - 2);
+  if (noIntermediates && sequence.back() == 'R') {
+    if (const std::optional<std::uint16_t> column = ReportedColumn(parameters)) {
+      return {true, sequence.size(), {KeyKind::CursorReport, 0, *column}};
     }
+  }
+  if (noIntermediates && sequence.back() == 'n' && parameters.size() == 1 && parameters[0] == '0') {
+    return {true, sequence.size(), {KeyKind::StatusReport, 0}};
   }
   return Ignored(sequence.size());
 }
@@ -97,4 +106,13 @@ KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastB
   if (second == '[') return ScanCsi(pending, timedOut);
   if (second == 'O') return ScanSs3(pending, timedOut);
   return Ordinary(EscapeByte);
+}
+
+bool MayBecomeAnAnswer(std::span<const std::uint8_t> pending) {
+  if (pending.empty() || pending[0] != EscapeByte) return false;
+  if (pending.size() > 1 && pending[1] != '[') return false;
+  std::size_t i = 2;
+  if (i < pending.size() && pending[i] == '?') ++i;
+  return std::all_of(pending.begin() + static_cast<std::ptrdiff_t>(std::min(i, pending.size())),
+                     pending.end(), [](std::uint8_t b) { return IsDigit(b) || b == ';'; });
 }

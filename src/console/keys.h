@@ -16,22 +16,17 @@ inline constexpr std::int64_t EscapeWaitMs = 500;
 
 // Byte: one ordinary key, given as its byte. Ignored: a cursor or function
 // key, or any other sequence, which nothing in the program reads; the grammar
-// only tells how many bytes it takes. CursorReport: a sequence of the shape
-// of the terminal's answer to where its cursor is, CSI row ; column R (or
-// CSI ? row ; column R); xterm's Shift-F3 sends one too, CSI 1 ; 2 R.
-enum class KeyKind : std::uint8_t { Byte, Ignored, CursorReport };
-
-// Where a cursor report puts the cursor, counted from 1 as the terminal counts.
-struct CursorPosition {
-  std::uint16_t row = 0;
-  std::uint16_t column = 0;
-  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
-};
+// only tells how many bytes it takes. The terminal's two answers to the
+// program's question of where its cursor is: CursorReport, CSI row ; column R
+// (or CSI ? row ; column R), which xterm's Shift-F3 sends too, as CSI 1 ; 2 R;
+// and StatusReport, CSI 0 n, the answer to the status report that follows the
+// question and that no key sends.
+enum class KeyKind : std::uint8_t { Byte, Ignored, CursorReport, StatusReport };
 
 struct Key {
   KeyKind kind;
-  std::uint8_t byte;    // Byte only
-  CursorPosition at{};  // CursorReport only
+  std::uint8_t byte;         // Byte only
+  std::uint16_t column = 0;  // CursorReport only: counted from 1, as the terminal counts
   friend bool operator==(const Key&, const Key&) = default;
 };
 
@@ -53,3 +48,7 @@ struct KeyScan {
 // the newest of them arrived; a sequence left unfinished for EscapeWaitMs or
 // more is cut off where it stands. Pass EscapeWaitMs when no more input can come.
 KeyScan ScanKey(std::span<const std::uint8_t> pending, std::int64_t msSinceLastByte);
+
+// Whether the bytes so far may still grow into one of the terminal's answers,
+// which are read whole however long their bytes take, while one is due.
+bool MayBecomeAnAnswer(std::span<const std::uint8_t> pending);

@@ -1,6 +1,8 @@
 #include "console/line_input.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/characters.h"
@@ -34,44 +36,21 @@ struct TypedLine {
   PartialCharacter arriving{};
 };
 
-// How the last `count` characters leave the screen. Where the layout cannot
-// tell, the terminal is asked where its cursor is; a window that changed
-// meanwhile has the line drawn again for it first.
-ErasePlan PlanTheErase(ScreenLine& screen, std::size_t count) {
-  ErasePlan plan = PlanErase(Drawn(screen), count);
-  while (plan.how == EraseBy::Asking) {
-    if (const std::optional<CursorAnswer> answer = AskWhereTheCursorIs()) {
-      plan = PlanErase(Drawn(screen), count, *answer);
-    } else {
-      AnswerScreenEvent(screen, ScreenEvent::Resized);
-      plan = PlanErase(Drawn(screen), count);
-    }
-  }
-  return plan;
-}
-
-void ShowTheErase(ScreenLine& screen, const ErasePlan& plan) {
-  if (plan.how == EraseBy::Backspaces) {
-    for (std::size_t i = 0; i < plan.columns; ++i) WriteText("\b \b");
-  } else if (plan.how == EraseBy::Redraw) {
-    DrawLineAgain(screen, plan.rowsUp, plan.columns);
-  } else {
-    DrawOnAFreshLine(screen);
-  }
-}
-
-// Takes the last `count` characters off the name, and off the screen.
+// Takes the last `count` characters off the name, and off the screen: the
+// plan is made with them still drawn, and shown without them.
 void Erase(TypedLine& line, std::size_t count) {
   ForgetPartial(line.arriving);
   if (count == 0) return;
   ScreenLine& screen = line.screen;
-  const std::optional<ErasePlan> plan =
-      screen.echoed ? std::optional(PlanTheErase(screen, count)) : std::nullopt;
+  const std::optional<LinePlan> plan =
+      screen.echoed ? std::optional(PlanWithTheTerminal(screen, {.erased = count})) : std::nullopt;
   for (std::size_t i = 0; i < count; ++i) {
-    screen.text.resize(screen.text.size() - screen.glyphs.back().byteCount);
+    const std::size_t bytes =
+        std::min<std::size_t>(screen.glyphs.back().byteCount, screen.text.size());
+    screen.text.erase(screen.text.size() - bytes);
     screen.glyphs.pop_back();
   }
-  if (plan) ShowTheErase(screen, *plan);
+  if (plan) ShowPlan(screen, *plan);
 }
 
 // Keeps a whole character, or none of it when it does not fit, so the name
@@ -79,15 +58,23 @@ void Erase(TypedLine& line, std::size_t count) {
 void Keep(TypedLine& line, const TypedCharacter& character) {
   ScreenLine& screen = line.screen;
   if (screen.text.size() + character.bytes.size() > line.keep) return;
+  const bool afterAJoiner =
+      !screen.glyphs.empty() && screen.glyphs.back().kind == GlyphKind::Joiner;
   screen.text.append(character.bytes);
   screen.glyphs.push_back(character.glyph);
+  // A terminal may draw it joined to the character before the joiner, in
+  // none of its own columns, or as it stands alone.
+  if (afterAJoiner && character.glyph.kind == GlyphKind::Printing) {
+    screen.glyphs.back().kind = GlyphKind::UnknownWidth;
+  }
   if (!screen.echoed) return;
   if (character.glyph.kind != GlyphKind::Tab) {
     WriteText(character.bytes);
-    return;
+  } else {
+    PlaceTabs(screen.promptWidth, screen.glyphs, screen.drawnColumns);
+    WriteText(std::string(screen.glyphs.back().width, ' '));
   }
-  PlaceTabs(screen.promptWidth, screen.glyphs, screen.drawnColumns);
-  WriteText(std::string(screen.glyphs.back().width, ' '));
+  screen.movedOn = false;
 }
 
 void TypeByte(TypedLine& line, std::uint8_t byte) {

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace {
 
+// Where the cursor stands; a column of `columns` is past the last one, with a
+// wrap pending: the next character goes on the next row.
 struct Cursor {
   std::size_t row = 0;
   std::size_t column = 0;
-  // At the last column after writing there: the next character goes on the
-  // next row, but the cursor has not moved there yet.
-  bool wrapPending = false;
 };
 
 // Moves the cursor over a character `width` columns wide as a terminal with
@@ -20,9 +19,12 @@ struct Cursor {
 void Advance(Cursor& at, std::size_t width, std::size_t columns) {
   width = std::min(width, columns);
   if (width == 0) return;
-  if (at.wrapPending || at.column + width > columns) at = {at.row + 1, 0, false};
+  if (at.column + width > columns) at = {at.row + 1, 0};
   at.column += width;
-  if (at.column >= columns) at = {at.row, columns - 1, true};
+}
+
+bool Pending(const Cursor& at, std::size_t columns) {
+  return at.column == columns;
 }
 
 // The columns a glyph may take: its own, or each that a terminal may give a
@@ -40,6 +42,7 @@ Widths PossibleWidths(const Glyph& glyph) {
       return {{0, 1, 2}, 3};
     case GlyphKind::Printing:
     case GlyphKind::Tab:
+    case GlyphKind::Joiner:
       break;
   }
   return {{glyph.width}, 1};
@@ -47,27 +50,10 @@ Widths PossibleWidths(const Glyph& glyph) {
 
 // A Tab's spaces are characters of their own, which wrap one by one.
 void AdvanceOver(Cursor& at, const Glyph& glyph, std::size_t width, std::size_t columns) {
-  if (glyph.kind != GlyphKind::Tab) {
-    Advance(at, width, columns);
-    return;
+  const std::size_t characters = glyph.kind == GlyphKind::Tab ? width : 1;
+  for (std::size_t i = 0; i < characters; ++i) {
+    Advance(at, glyph.kind == GlyphKind::Tab ? 1 : width, columns);
   }
-  for (std::size_t i = 0; i < width; ++i) Advance(at, 1, columns);
-}
-
-Cursor AfterPrompt(std::size_t promptWidth, std::size_t columns) {
-  Cursor at;
-  for (std::size_t i = 0; i < promptWidth; ++i) Advance(at, 1, columns);
-  return at;
-}
-
-// From a pending wrap the first space starts the next row.
-std::uint8_t TabSpaces(const Cursor& at, std::size_t columns) {
-  const std::size_t column = at.wrapPending ? 0 : at.column;
-  return static_cast<std::uint8_t>(std::min(TabStop - column % TabStop, columns - column));
-}
-
-std::size_t EffectiveColumns(std::size_t columns) {
-  return columns == 0 ? AssumedColumns : columns;
 }
 
 // The most columns the line can take, beyond which every width lays it out
@@ -93,17 +79,21 @@ struct Path {
   std::size_t erasedFrom = NoColumn;
 };
 
+// Where a glyph `width` columns wide begins: on the next row where it does
+// not fit on the cursor's, or the cursor waits past the margin.
+Cursor StartOf(const Cursor& at, std::size_t width, std::size_t columns) {
+  if (width > 0 && at.column + std::min(width, columns) > columns) return {at.row + 1, 0};
+  return at;
+}
+
 // One column, or the spaces of a Tab, on the row where the cursor stands
-// behind them before and after: BS SP BS erases each column. At the last
-// column, or at the start of a wrapped row, the cursor is where the
-// terminal's wrap leaves it, and most terminals take no BS back over the
-// margin; a wide character and a mark are drawn again.
-bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& before,
-                   const Cursor& after) {
+// behind them: BS SP BS erases each column. Most terminals take no BS back
+// over the margin, and a wide character and a mark are drawn again.
+bool Backspaceable(const Glyph& glyph, std::size_t width, const Cursor& start, const Cursor& after,
+                   std::size_t columns) {
   const bool columnByColumn = glyph.kind == GlyphKind::Space || glyph.kind == GlyphKind::Tab ||
                               (glyph.kind == GlyphKind::Printing && width == 1);
-  return columnByColumn && width > 0 && !before.wrapPending && !after.wrapPending &&
-         before.row == after.row;
+  return columnByColumn && width > 0 && !Pending(after, columns) && start.row == after.row;
 }
 
 // The way after one more glyph `width` columns wide, which is the first of
@@ -113,29 +103,35 @@ Path Moved(const Path& path, const Glyph& glyph, std::size_t width, std::size_t 
   Path moved = path;
   AdvanceOver(moved.at, glyph, width, columns);
   if (!erased) return moved;
-  if (firstErased) moved.erasedFrom = path.at.wrapPending ? NoColumn : path.at.column;
-  if (moved.at.row != path.at.row) moved.erasedFrom = NoColumn;
-  moved.backspaceable = path.backspaceable && Backspaceable(glyph, width, path.at, moved.at);
+  const Cursor start = StartOf(path.at, glyph.kind == GlyphKind::Tab ? 1 : width, columns);
+  if (firstErased) {
+    moved.erasedFrom = start.row == moved.at.row ? start.column : NoColumn;
+  } else if (moved.at.row != path.at.row) {
+    moved.erasedFrom = NoColumn;
+  }
+  moved.backspaceable = path.backspaceable && Backspaceable(glyph, width, start, moved.at, columns);
   return moved;
 }
 
-// The rows a line can reach at `columns`: every glyph at its widest, and a
-// column lost at the margin before each.
-std::size_t MostRows(const DrawnLine& line, std::size_t columns) {
-  return (MostCells(line) + line.glyphs.size()) / columns + 2;
+bool AllPending(const std::vector<Path>& paths, std::size_t columns) {
+  return std::all_of(paths.begin(), paths.end(),
+                     [&](const Path& path) { return Pending(path.at, columns); });
 }
 
 // Every way the terminal may hold the line laid out at `columns`, the last
-// `erased` glyphs looked at for backspaces. Ways that meet in one place and
-// agree on the backspaces are one, which keeps the erased columns of the one
-// that covers most: characters of unknown width cost a few places each,
-// never a way for each combination of their widths.
-std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased) {
-  const std::size_t places = MostRows(line, columns) * columns * 4;
+// `erased` glyphs looked at for backspaces; where `movedOn`, a way past the
+// margin stands at the next row's start. Ways that meet in one place and
+// agree on the backspaces are one, keeping the most erased columns: unknown
+// widths cost a few places each, not a way for each mix of widths.
+std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_t erased,
+                          bool movedOn) {
+  const std::size_t places =
+      ((MostCells(line) + line.glyphs.size()) / columns + 3) * (columns + 1) * 2;
   // For each place, the glyph after which it was last found, and where.
   std::vector<std::size_t> foundAfter(places, SIZE_MAX);
   std::vector<std::size_t> foundAt(places, 0);
-  std::vector<Path> paths{{AfterPrompt(line.promptWidth, columns)}};
+  std::vector<Path> paths{{}};
+  for (std::size_t i = 0; i < line.promptWidth; ++i) Advance(paths[0].at, 1, columns);
   std::vector<Path> next;
   const std::size_t firstErased = line.glyphs.size() - erased;
   for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
@@ -146,8 +142,7 @@ std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_
         const Path moved = Moved(path, line.glyphs[i], widths.each[w], columns, i == firstErased,
                                  i >= firstErased);
         const std::size_t place =
-            ((moved.at.row * columns + moved.at.column) * 2 + (moved.at.wrapPending ? 1 : 0)) * 2 +
-            (moved.backspaceable ? 1 : 0);
+            ((moved.at.row * (columns + 1) + moved.at.column) * 2) + (moved.backspaceable ? 1 : 0);
         if (foundAfter[place] == i) {
           Path& same = next[foundAt[place]];
           same.erasedFrom = std::min(same.erasedFrom, moved.erasedFrom);
@@ -159,6 +154,11 @@ std::vector<Path> PathsAt(const DrawnLine& line, std::size_t columns, std::size_
       }
     }
     std::swap(paths, next);
+  }
+  for (Path& path : paths) {
+    if (!movedOn || !Pending(path.at, columns)) continue;
+    path.at = {path.at.row + 1, 0};
+    path.erasedFrom = NoColumn;
   }
   return paths;
 }
@@ -175,9 +175,14 @@ std::vector<std::size_t> PossibleColumns(const DrawnLine& line, std::size_t colu
   return all;
 }
 
-// Where the terminal's cursor may stand: the rows below the line's first
-// row, the columns it may tell of there, and for an erase whether
-// backspaces take the characters back and how many columns they cover.
+// The line input knows where a row fills only at a width the window reports.
+bool MovedOn(const DrawnLine& line) {
+  return line.movedOn && line.columns != 0;
+}
+
+// Where the terminal's cursor may stand: rows below the line's first, the
+// columns it may tell of there, and for an erase, whether backspaces take
+// the characters back and how many columns they cover.
 struct Holding {
   std::size_t rowsUp;
   std::size_t firstColumn;
@@ -188,66 +193,50 @@ struct Holding {
 
 // A cursor with a wrap pending is told at the last column by most
 // terminals, and one past it by tmux.
-Holding HoldingAt(const Cursor& at) {
-  return {at.row, at.column, at.column + (at.wrapPending ? 1 : 0)};
-}
-
-// The columns the erased glyphs cover on the cursor's row.
-std::size_t ErasedColumns(const Path& path) {
-  if (path.erasedFrom == NoColumn) return 0;
-  return path.at.column + (path.at.wrapPending ? 1 : 0) - path.erasedFrom;
-}
-
-// The ways the line may stand, at each width the window may have.
-using Layouts = std::vector<std::vector<Path>>;
-
-Layouts LayoutsAt(const DrawnLine& line, std::size_t columns) {
-  Layouts layouts;
-  for (const std::size_t each : PossibleColumns(line, columns)) {
-    layouts.push_back(PathsAt(line, each, 0));
-  }
-  return layouts;
+Holding HoldingAt(const Cursor& at, std::size_t columns) {
+  if (Pending(at, columns)) return {at.row, columns - 1, columns};
+  return {at.row, at.column, at.column};
 }
 
 std::vector<Holding> EraseHoldings(const DrawnLine& line, std::size_t count) {
   std::vector<Holding> holdings;
   for (const std::size_t columns : PossibleColumns(line, line.columns)) {
-    for (const Path& path : PathsAt(line, columns, count)) {
-      Holding holding = HoldingAt(path.at);
+    for (const Path& path : PathsAt(line, columns, count, MovedOn(line))) {
+      Holding holding = HoldingAt(path.at, columns);
       holding.backspaceable = path.backspaceable;
-      holding.erasedColumns = ErasedColumns(path);
+      if (path.erasedFrom != NoColumn) holding.erasedColumns = path.at.column - path.erasedFrom;
       holdings.push_back(holding);
     }
   }
   return holdings;
 }
 
-// A terminal that re-wraps lays the cells out anew at the new width. Its
-// cursor at a pending wrap may have gone on to the next row.
-void AddRewrapped(std::vector<Holding>& holdings, const Layouts& now) {
-  for (const std::vector<Path>& paths : now) {
-    for (const Path& path : paths) {
-      holdings.push_back(HoldingAt(path.at));
-      if (path.at.wrapPending) holdings.push_back({path.at.row + 1, 0, 0});
+// A terminal that re-wraps lays the cells out anew at the new width, with
+// its cursor behind them. Where they fill the last row, it may stand past
+// the margin or at the start of the next row.
+void AddRewrapped(std::vector<Holding>& holdings, const DrawnLine& line, std::size_t now) {
+  for (const std::size_t columns : PossibleColumns(line, now)) {
+    for (const Path& path : PathsAt(line, columns, 0, false)) {
+      holdings.push_back(HoldingAt(path.at, columns));
+      if (Pending(path.at, columns)) holdings.push_back({path.at.row + 1, 0, 0});
     }
   }
 }
 
 // A terminal that cuts keeps the rows as drawn and drops the cells past its
-// width, so its cursor stands no further right than the narrowest width the
-// window had. A width that is back where it was, or not reported, says
-// nothing of the widths in between: the cursor may stand at any column up
-// to where it was.
-void AddCut(std::vector<Holding>& holdings, const Layouts& drawn, const DrawnLine& line,
-            const WindowNow& window) {
+// width: its cursor stands no further right than the narrowest width seen.
+// A width back where it was, or not reported, says nothing of the widths in
+// between: the cursor may stand at any column up to where it was.
+void AddCut(std::vector<Holding>& holdings, const DrawnLine& line, const WindowNow& window) {
   const bool widthsUnseen = window.columns == line.columns || window.columns == 0;
   const std::size_t narrowest = window.narrowest == 0 ? window.columns : window.narrowest;
-  for (const std::vector<Path>& paths : drawn) {
-    for (const Path& path : paths) {
-      Holding holding = HoldingAt(path.at);
+  for (const std::size_t columns : PossibleColumns(line, line.columns)) {
+    for (const Path& path : PathsAt(line, columns, 0, MovedOn(line))) {
+      // One past the margin stays one past it, as tmux and xterm.js tell it.
+      Holding holding = HoldingAt(path.at, columns);
       if (narrowest != 0 && narrowest <= holding.lastColumn) {
-        holding.lastColumn = std::min(holding.lastColumn, narrowest - 1);
-        holding.firstColumn = holding.lastColumn;
+        holding.firstColumn = std::min(holding.firstColumn, narrowest - 1);
+        holding.lastColumn = Pending(path.at, columns) ? narrowest : narrowest - 1;
       }
       if (widthsUnseen) holding.firstColumn = 0;
       holdings.push_back(holding);
@@ -255,37 +244,36 @@ void AddCut(std::vector<Holding>& holdings, const Layouts& drawn, const DrawnLin
   }
 }
 
-// The rows up that every holding agrees on, if they do.
-std::optional<std::size_t> AgreedRows(const std::vector<Holding>& holdings) {
-  if (holdings.empty()) return std::nullopt;
-  const std::size_t rows = holdings.front().rowsUp;
-  const bool agreed = std::all_of(holdings.begin(), holdings.end(), [rows](const Holding& holding) {
-    return holding.rowsUp == rows;
-  });
-  return agreed ? std::optional(rows) : std::nullopt;
-}
-
-// The holdings whose cursor stands where the terminal told.
-std::vector<Holding> Told(std::vector<Holding> holdings, const CursorAnswer& cursor) {
-  std::erase_if(holdings, [&](const Holding& holding) {
-    return !cursor.column || *cursor.column < holding.firstColumn ||
-           *cursor.column > holding.lastColumn;
-  });
-  return holdings;
-}
-
-std::optional<ErasePlan> AgreedErase(const std::vector<Holding>& holdings) {
+// The plan that every holding agrees on: backspaces where each allows them,
+// or else the same rows up.
+std::optional<LinePlan> Agreed(const std::vector<Holding>& holdings) {
   if (holdings.empty()) return std::nullopt;
   std::size_t columns = 0;
   for (const Holding& holding : holdings) columns = std::max(columns, holding.erasedColumns);
   if (std::all_of(holdings.begin(), holdings.end(),
                   [](const Holding& holding) { return holding.backspaceable; })) {
-    return ErasePlan{EraseBy::Backspaces, 0, columns};
+    return LinePlan{LineStep::Backspaces, 0, columns};
   }
-  if (const std::optional<std::size_t> rows = AgreedRows(holdings)) {
-    return ErasePlan{EraseBy::Redraw, *rows, columns};
+  const std::size_t rows = holdings.front().rowsUp;
+  if (std::all_of(holdings.begin(), holdings.end(),
+                  [rows](const Holding& holding) { return holding.rowsUp == rows; })) {
+    return LinePlan{LineStep::InPlace, rows, columns};
   }
   return std::nullopt;
+}
+
+// The one ladder of every plan: what all the ways agree on; else, until the
+// terminal is asked, the question; then what the ways agree on whose cursor
+// stands where the terminal told; else a fresh line.
+LinePlan Decide(std::vector<Holding> holdings, const CursorAnswer* told) {
+  if (const std::optional<LinePlan> plan = Agreed(holdings)) return *plan;
+  if (told == nullptr) return {LineStep::Ask};
+  std::erase_if(holdings, [&](const Holding& holding) {
+    return !told->column || *told->column < holding.firstColumn ||
+           *told->column > holding.lastColumn;
+  });
+  if (const std::optional<LinePlan> plan = Agreed(holdings)) return *plan;
+  return {LineStep::FreshLine};
 }
 
 bool IsBlank(const Glyph& glyph) {
@@ -295,45 +283,41 @@ bool IsBlank(const Glyph& glyph) {
 }  // namespace
 
 void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns) {
-  columns = EffectiveColumns(columns);
-  Cursor at = AfterPrompt(promptWidth, columns);
-  // The spaces of a Tab after a character of unknown width are a guess at
-  // its column; they are cells like any other once drawn.
+  if (columns == 0) columns = AssumedColumns;
+  Cursor at;
+  for (std::size_t i = 0; i < promptWidth; ++i) Advance(at, 1, columns);
+  // After a character of unknown width a Tab's spaces are a guess, and cells
+  // like any other once drawn. From a pending wrap they start a row.
   for (Glyph& glyph : glyphs) {
-    if (glyph.kind == GlyphKind::Tab) glyph.width = TabSpaces(at, columns);
+    if (glyph.kind == GlyphKind::Tab) {
+      const std::size_t column = Pending(at, columns) ? 0 : at.column;
+      glyph.width =
+          static_cast<std::uint8_t>(std::min(TabStop - column % TabStop, columns - column));
+    }
     const Widths widths = PossibleWidths(glyph);
     AdvanceOver(at, glyph, widths.each[widths.count == 1 ? 0 : 1], columns);
   }
 }
 
-ErasePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer& cursor) {
-  const std::vector<Holding> holdings = EraseHoldings(line, std::min(count, line.glyphs.size()));
-  if (const std::optional<ErasePlan> plan = AgreedErase(holdings)) return *plan;
-  if (!cursor.asked) return {EraseBy::Asking, 0, 0};
-  if (const std::optional<ErasePlan> plan = AgreedErase(Told(holdings, cursor))) return *plan;
-  return {EraseBy::FreshLine, 0, 0};
+bool EndsAtTheMargin(const DrawnLine& line) {
+  return line.columns != 0 && AllPending(PathsAt(line, line.columns, 0, false), line.columns);
 }
 
-RedrawPlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
-                      const CursorAnswer& cursor) {
-  if (event == ScreenEvent::ContinuedAfterStop) return {Redraw::FreshLine, 0};
-  if (event == ScreenEvent::Continued && window.columns == line.columns) {
-    return {Redraw::Nothing, 0};
+LinePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer* told) {
+  return Decide(EraseHoldings(line, std::min(count, line.glyphs.size())), told);
+}
+
+LinePlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
+                    const CursorAnswer* told) {
+  if (event == ScreenEvent::ContinuedAfterStop) return {LineStep::FreshLine};
+  if (event == ScreenEvent::Continued && window.columns == line.columns) return {LineStep::Nothing};
+  if (told == nullptr && window.terminalCanTell && window.columns != line.columns) {
+    return {LineStep::Ask};
   }
-  // At a width back where it was, both ways start from the same layouts.
-  const Layouts drawn = LayoutsAt(line, line.columns);
-  const Layouts now = window.columns == line.columns ? drawn : LayoutsAt(line, window.columns);
   std::vector<Holding> holdings;
-  AddRewrapped(holdings, now);
-  AddCut(holdings, drawn, line, window);
-  if (const std::optional<std::size_t> rows = AgreedRows(holdings)) {
-    return {Redraw::InPlace, *rows};
-  }
-  if (!cursor.asked) return {Redraw::Asking, 0};
-  if (const std::optional<std::size_t> rows = AgreedRows(Told(holdings, cursor))) {
-    return {Redraw::InPlace, *rows};
-  }
-  return {Redraw::FreshLine, 0};
+  AddRewrapped(holdings, line, window.columns);
+  AddCut(holdings, line, window);
+  return Decide(std::move(holdings), told);
 }
 
 std::size_t LastWordLength(std::span<const Glyph> glyphs) {

@@ -1,18 +1,15 @@
 // Where the typed name stands on the screen, worked out without the
-// terminal: the prompt's width, the characters as they were drawn and the
-// window's columns go in, and how to take characters back off the screen, or
-// how to draw the line again when the screen changed, comes out. Where the
-// rows cannot be known from that alone, the plan is to ask the terminal
-// where its cursor is, and the answer goes in too. The line input keeps the
-// keys, the writing and the asking; this is only geometry, so that a table
-// of cases can pin it down.
+// terminal, so that a table of cases can pin it down: the line as drawn and
+// the window go in, and one plan for an erase or an event on the screen
+// comes out, which may be to ask the terminal where its cursor is first.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <vector>
 
+#include "console/cursor_question.h"
 #include "console/screen_event.h"
 
 // A window that reports no width (a serial console, `stty cols 0`) is taken
@@ -31,6 +28,9 @@ enum class GlyphKind : std::uint8_t {
   // No width is known for it, and terminals draw it in none, one or two
   // columns: never erased by backspaces, and laid out in each of them.
   UnknownWidth,
+  // U+200D: no column; the character after it may be drawn joined to the
+  // one before, so its width is not known.
+  Joiner,
 };
 
 // One character of the name as the screen shows it.
@@ -41,11 +41,14 @@ struct Glyph {
 };
 
 // The line as it was drawn: a prompt of one-column characters, the glyphs
-// after it, and the window's width it was laid out at (0: not reported).
+// after it, the window's width then (0: not reported), and whether the
+// cursor has since been taken to the next row's start wherever the line
+// fills its last row: by the line input, or by backspaces.
 struct DrawnLine {
   std::size_t promptWidth;
   std::span<const Glyph> glyphs;
   std::size_t columns;
+  bool movedOn;
 };
 
 // Gives each Tab the spaces to its next stop, with the line laid out at
@@ -53,70 +56,54 @@ struct DrawnLine {
 // whole stop's worth at the start of a row.
 void PlaceTabs(std::size_t promptWidth, std::span<Glyph> glyphs, std::size_t columns);
 
-// What the terminal said of its cursor, once it was asked: the column, from
-// 0, or nothing where no answer came or none could be asked for.
-struct CursorAnswer {
-  bool asked = false;
-  std::optional<std::size_t> column{};
+// Whether the line fills its last row in every way the terminal may hold
+// it. The line input then moves the cursor on to the next row before it
+// waits, as readline does: terminals disagree on where a cursor with a wrap
+// pending stands (tmux tells of it one past the margin).
+bool EndsAtTheMargin(const DrawnLine& line);
+
+// What a change to the line asks of the screen.
+enum class LineStep : std::uint8_t {
+  Nothing,     // the line stands where it was drawn, as it is now
+  Backspaces,  // BS SP BS for each of `columns`
+  // Back `rowsUp` rows to the line's first one, cleared, and drawn over;
+  // without control sequences, `columns` blanks cover what it no longer holds.
+  InPlace,
+  FreshLine,  // drawn again on the next line: no one knows its rows
+  Ask,        // the rows differ by what the terminal did: ask where its cursor is
 };
 
-enum class EraseBy : std::uint8_t {
-  Backspaces,  // BS SP BS for each column
-  Redraw,      // back `rowsUp` rows to the line's first one, cleared, and drawn over
-  FreshLine,   // drawn again on the next line: no one knows its rows
-  Asking,      // the rows differ by what the terminal did: ask where its cursor is
+struct LinePlan {
+  LineStep step;
+  std::size_t rowsUp = 0;
+  std::size_t columns = 0;
+  friend bool operator==(const LinePlan&, const LinePlan&) = default;
 };
 
-struct ErasePlan {
-  EraseBy how;
-  std::size_t rowsUp;
-  // The columns from where the rest of the line ends to where the cursor
-  // is: the backspaces to send, or the blanks that cover the erased
-  // characters where a redraw cannot clear the screen.
-  std::size_t columns;
-  friend bool operator==(const ErasePlan&, const ErasePlan&) = default;
-};
-
-// The plan for erasing the last `count` glyphs of the line, which still
-// stand on the screen. Backspaces where every way the terminal may hold the
-// line lets them; otherwise a redraw from the rows up that every way agrees
-// on, or, where they do not, from the rows of the ways whose cursor stands
-// at the column the terminal told, once asked. Never more rows up than the
-// line takes, so nothing above the prompt is erased.
-ErasePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer& cursor = {});
-
-enum class Redraw : std::uint8_t {
-  Nothing,    // the line stands where it was drawn, laid out as it is now
-  InPlace,    // back `rowsUp` rows to its first one, cleared, and drawn over
-  FreshLine,  // drawn again on the next line, since no one knows its rows now
-  Asking,     // the rows differ by what the terminal did: ask where its cursor is
-};
-
-struct RedrawPlan {
-  Redraw how;
-  std::size_t rowsUp;
-  friend bool operator==(const RedrawPlan&, const RedrawPlan&) = default;
-};
-
-// The window now: its width, and the narrowest it was seen to be since the
-// line was drawn (0: not reported).
+// The window now: its width and the narrowest seen since the draw (0: not
+// reported), and whether the terminal can be asked, which it then is after
+// every new width: a window tells of its width late (tmux a quarter of a
+// second after a drag, ssh a round trip after).
 struct WindowNow {
   std::size_t columns;
   std::size_t narrowest;
+  bool terminalCanTell = false;
 };
 
-// What the line needs after `event`. After a stop the shell has written
-// below it: a fresh line. A continue with no stop and no new width leaves
-// it alone. A resize may have changed what the terminal holds whether the
-// width is new or back where it was: a terminal that re-wraps (tmux, GNU
-// screen, VTE) lays the cells out anew at the new width, and one that cuts
-// (xterm, the Linux console, libvterm) keeps the rows and drops what no
-// longer fits. The line is drawn over itself from the rows up that every
-// way the terminal may hold it agrees on, or that the ways agree on whose
-// cursor stands at the column the terminal told, once asked; otherwise on
-// a fresh line.
-RedrawPlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
-                      const CursorAnswer& cursor = {});
+// The plan for erasing the last `count` glyphs, still on the screen:
+// backspaces where every way the terminal may hold the line lets them, else
+// the line drawn again from the rows up that every way agrees on, or, once
+// `told`, the ways whose cursor stands there. Never more rows up than a way
+// of the line takes, so nothing above the prompt is erased.
+LinePlan PlanErase(const DrawnLine& line, std::size_t count, const CursorAnswer* told = nullptr);
+
+// What the line needs after `event`: a fresh line after a stop, nothing
+// after a continue at the same width. After a resize, to the same width too,
+// a terminal that re-wraps (tmux, GNU screen, VTE) lays the cells out anew,
+// and one that cuts (xterm, the Linux console, libvterm) keeps the rows and
+// drops what no longer fits; the rows up are decided as for an erase.
+LinePlan PlanRedraw(const DrawnLine& line, const WindowNow& window, ScreenEvent event,
+                    const CursorAnswer* told = nullptr);
 
 // How many of the last glyphs the word erase takes: the blanks before the
 // cursor, then the other characters before them, as the terminal's own line

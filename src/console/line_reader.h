@@ -1,6 +1,7 @@
 // The line on the screen that keys are read for, the name at the prompt or
-// the pause's Enter, in one place: what ends it, and what an event on the
-// screen asks of it.
+// the pause's Enter, in one place: what ends it, what a change to it asks of
+// the screen, and the one place that asks the terminal where its cursor is
+// when the layout cannot tell.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,12 @@
 #include "console/keys.h"
 #include "console/line_layout.h"
 #include "console/screen_event.h"
+
+// How long the window's width must hold still before the line is drawn
+// again for it. A drag or a maximise sends a storm of widths, and over ssh
+// the program reads each one late: a redraw for a width already gone would
+// climb rows that are not the line's. Keys typed meanwhile wait, in order.
+inline constexpr std::int64_t SettleMs = 150;
 
 enum class LineEnds : std::uint8_t {
   // Enter or LF (Ctrl-J); piped, a line ends at LF, CR LF or CR.
@@ -34,10 +41,10 @@ struct ScreenLine {
   // What is typed, and its characters as the screen shows them.
   std::string text{};
   std::vector<Glyph> glyphs{};
-  // The window's width when the line was last drawn, and the narrowest it
-  // was seen to be since.
+  // The window's width when the line was last drawn, and whether the cursor
+  // has been moved on from the margin since.
   std::size_t drawnColumns = 0;
-  std::size_t narrowestColumns = 0;
+  bool movedOn = false;
 };
 
 // The line as the layout sees it on the screen.
@@ -47,23 +54,23 @@ DrawnLine Drawn(const ScreenLine& line);
 // before this asks for nothing more.
 void DrawLine(ScreenLine& line);
 
-// Goes back `rowsUp` rows to the line's start, clears the screen from there
-// and draws the line over it. Without control sequences only the cursor's
-// own row can be drawn over, `blanks` spaces covering what the line no
-// longer holds; a line that would have to climb a row goes on a fresh line.
-void DrawLineAgain(ScreenLine& line, std::size_t rowsUp, std::size_t blanks = 0);
+// What happened to the line: `event` came, or else its last `erased`
+// characters are to be taken off the screen.
+struct LineChange {
+  std::optional<ScreenEvent> event{};
+  std::size_t erased = 0;
+};
 
-// Draws the line again as `event` on the screen asks, by the plan the layout
-// gives, where the line is shown.
-void AnswerScreenEvent(ScreenLine& line, ScreenEvent event);
+// The plan for the line after `change`, with the line as it stands drawn.
+// A resize is planned once the window has held still for SettleMs; where the
+// layout cannot tell the rows, the terminal is asked where its cursor is,
+// and a window that changes before the answer comes turns the change into a
+// resize, for the newest width. A stop and `fg` meanwhile puts the line on a
+// fresh line.
+LinePlan PlanWithTheTerminal(ScreenLine& line, LineChange change);
 
-// Draws the line again on the next line, below what the screen holds.
-void DrawOnAFreshLine(ScreenLine& line);
-
-// Asks the terminal where its cursor is, for a plan that needs to know; an
-// answer that cannot be had is an answer too, of no column. None when the
-// window changed before the answer came: the plan is for a width gone.
-std::optional<CursorAnswer> AskWhereTheCursorIs();
+// Carries out the plan, with the line as it now is.
+void ShowPlan(ScreenLine& line, const LinePlan& plan);
 
 // What the line's next key does.
 enum class LineKeyKind : std::uint8_t {

@@ -1,7 +1,7 @@
 // The message forms, the pause, and the end of a run that the program
 // chooses itself. The other ways out are the answer to --help or --version
 // (options.h), refused output (output.h), a deadly signal and std::terminate
-// (terminal.cpp).
+// (signals.cpp).
 #pragma once
 
 #include <string_view>

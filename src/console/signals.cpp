@@ -24,6 +24,7 @@
 #include <exception>
 
 #include "console/console_state.h"
+#include "console/cursor_question.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The run's terminal: the facts decided at start, the one switch into
-// single-key mode and the one restore, and the answers still due read before
-// the mode is left. The signals are in signals.cpp and the wait for keys in
-// key_wait.cpp; all three share console_state.h, which says what each flag
+// single-key mode and the one restore. The signals are in signals.cpp, the
+// wait for keys in key_wait.cpp and the question of where the cursor is in
+// cursor_question.cpp; they share console_state.h, which says what each flag
 // means.
 //
 // - Start: the facts and the modes are filled, the handlers installed, then
@@ -15,7 +15,6 @@
 //   nothing.
 #include "console/terminal.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -29,6 +28,7 @@
 #include <cstring>
 
 #include "console/console_state.h"
+#include "console/cursor_question.h"
 
 namespace {
 
@@ -68,42 +68,6 @@ bool SameFlags(const struct termios& a, const struct termios& b) {
   return true;
 }
 
-// Where a byte stands in an answer to where the cursor is, ESC [ row ; column R.
-// A wait for answers starts inside one, since the key loop may hold its start.
-enum class InAnswer : std::uint8_t { MaybeInside, Outside, AfterEscape, InParameters };
-
-// Whether `byte` ends an answer.
-bool EndsAnswer(InAnswer& where, std::uint8_t byte) {
-  const bool parameter = (byte >= '0' && byte <= '9') || byte == ';' || byte == '?';
-  const bool inside = where == InAnswer::InParameters || where == InAnswer::MaybeInside;
-  if (inside && byte == 'R') {
-    where = InAnswer::Outside;
-    return true;
-  }
-  if ((inside && parameter) || (where != InAnswer::Outside && byte == '[')) {
-    where = InAnswer::InParameters;
-  } else {
-    where = byte == 0x1B ? InAnswer::AfterEscape : InAnswer::Outside;
-  }
-  return false;
-}
-
-// One byte from the terminal within `deadline`; false once the time is up,
-// or the input has ended. Only async-signal-safe calls.
-bool ReadByteBefore(std::int64_t deadline, std::uint8_t& byte) {
-  for (;;) {
-    const std::int64_t left = deadline - MonotonicMs();
-    if (left <= 0) return false;
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(left));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return false;
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got == 1) return true;
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) return false;
-  }
-}
-
 // Two descriptors name one terminal when they are the same device, or when
 // both are this session's controlling terminal: /dev/tty is a device of its
 // own, yet the terminal behind it is the same.
@@ -141,8 +105,7 @@ ConsoleFacts FactsAtStart() {
 bool PrepareSingleKeyModes() {
   if (tcgetattr(STDOUT_FILENO, &console.userMode) != 0) return false;
   console.quietKeys = SingleKeyModeOf(console.userMode);
-  console.signalKeys = console.quietKeys;
-  console.signalKeys.c_lflag |= ISIG;
+  console.signalKeys = SingleKeyModeOf(console.userMode, SignalKeys::On);
   console.signalKeysOn = console.facts.echoTyping ? 0 : 1;
   return true;
 }
@@ -205,32 +168,6 @@ bool ResumeSingleKeyMode() {
   return console.singleKeyWanted != 0 && InForeground(STDOUT_FILENO) && ApplySingleKeyMode();
 }
 
-// Reads the answers still due before single-key mode is left, so that the
-// shell is never handed one as if typed: for AnswerWaitMs at most, and not
-// from the background, where a read would stop the program. At a stop the
-// bytes are kept for the key loop, which finds the answers among them; on
-// the way out they go. An answer that did not come by then is not waited
-// for again, and the terminal is not asked again.
-void ReadAnswersStillDue(bool keep) {
-  const std::sig_atomic_t due = console.answersDue;
-  if (due <= 0 || !InForeground(STDIN_FILENO)) return;
-  const std::int64_t deadline = MonotonicMs() + AnswerWaitMs;
-  InAnswer where = InAnswer::MaybeInside;
-  std::sig_atomic_t read = 0;
-  std::uint8_t byte = 0;
-  while (read < due && ReadByteBefore(deadline, byte)) {
-    if (keep &&
-        console.readAtAStopLength < static_cast<std::sig_atomic_t>(console.readAtAStop.size())) {
-      console.readAtAStop[static_cast<std::size_t>(console.readAtAStopLength)] = byte;
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      console.readAtAStopLength = console.readAtAStopLength + 1;
-    }
-    if (EndsAnswer(where, byte)) ++read;
-  }
-  if (read < due) console.silent = 1;
-  console.answersDue = keep ? read : 0;
-}
-
 // The single-key modes clear exactly this, and the rest of the program points
 // here. No line buffering, no echo, no CR translation, no signal keys, no
 // output translation; and none of the keys the line mode itself takes
@@ -239,11 +176,12 @@ void ReadAnswersStillDue(bool keep) {
 // framing (size, parity, stripping, input parity checks) stays as the user
 // set it, or a 7E1 serial line would read garbage. So does XON/XOFF flow
 // control: no key the program reads is ^S or ^Q, and a slow link may need it.
-struct termios SingleKeyModeOf(const struct termios& user) {
+struct termios SingleKeyModeOf(const struct termios& user, SignalKeys keys) {
   struct termios mode = user;
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IUCLC | BRKINT | IGNBRK | PARMRK);
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+  if (keys == SignalKeys::On) mode.c_lflag |= ISIG;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
@@ -291,49 +229,14 @@ void AllowInterruptKey(bool allowed) {
   SwitchWithSignalsHeld();
 }
 
-bool CursorCanBeAsked() {
-  return console.facts.cursorReports && console.silent == 0 && console.modeSwitched != 0 &&
-         console.ending == 0 && InForeground(STDOUT_FILENO);
-}
-
-namespace {
-
-// A handler that reads the answers sets the count too: it must not run
-// between the read and the write of a change here.
-void CountAnswersDue(std::sig_atomic_t change) {
+SignalsHeld::SignalsHeld() {
   sigset_t all;
-  sigset_t previous;
   sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  const std::sig_atomic_t due = console.answersDue + change;
-  console.answersDue = due > 0 ? due : 0;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigprocmask(SIG_BLOCK, &all, &previous_);
 }
 
-}  // namespace
-
-void NoteCursorQuestion() {
-  CountAnswersDue(1);
-}
-
-std::size_t CursorAnswersDue() {
-  const std::sig_atomic_t due = console.answersDue;
-  return due > 0 ? static_cast<std::size_t>(due) : 0;
-}
-
-void NoteCursorAnswer() {
-  CountAnswersDue(-1);
-}
-
-void NoteSilentTerminal() {
-  console.silent = 1;
-}
-
-bool TakeByteReadAtAStop(std::uint8_t& byte) {
-  if (console.readAtAStopTaken >= static_cast<std::size_t>(console.readAtAStopLength)) return false;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  byte = console.readAtAStop[console.readAtAStopTaken++];
-  return true;
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 std::size_t TerminalColumns() {

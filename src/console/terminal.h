@@ -2,17 +2,16 @@
 // standard input and output is a terminal, the user's mode and the single-key
 // mode, and whether the signal keys work. The rest of the program reads the
 // facts in `Console`; only terminal.cpp sets the terminal's mode, and the
-// handlers of signals.cpp and the key wait of key_wait.cpp share its state.
+// handlers of signals.cpp, the key wait of key_wait.cpp and the question of
+// cursor_question.cpp share its state.
 #pragma once
 
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-
-#include "console/screen_event.h"
 
 // The user's erase, kill and word-erase characters, read from the mode the
 // terminal had at start; _POSIX_VDISABLE where a key is off.
@@ -59,9 +58,13 @@ extern const ConsoleFacts& Console;
 // terminal to single-key mode.
 void StartConsole();
 
+// Whether the signal keys work in single-key mode: off where keys are read,
+// on while none is, as while the description is opened and read.
+enum class SignalKeys : std::uint8_t { Off, On };
+
 // The single-key mode made from the user's; its definition says what it clears
 // and why, for every other place that speaks of it.
-struct termios SingleKeyModeOf(const struct termios& user);
+struct termios SingleKeyModeOf(const struct termios& user, SignalKeys keys = SignalKeys::Off);
 
 // The last restore: puts back the mode the terminal had at start, after
 // which nothing takes single-key mode again; signals still end the program.
@@ -69,58 +72,28 @@ struct termios SingleKeyModeOf(const struct termios& user);
 // call twice, and from a signal handler.
 void RestoreTerminal();
 
-// What ended a wait for input: a byte to read (or the end of input), an event
-// on the screen, which comes first, or neither once the time is up.
-struct Wake {
-  bool inputReady = false;
-  std::optional<ScreenEvent> event{};
-};
-
-// Drops the events that came before the line now about to be drawn, which
-// leave nothing to draw again.
-void ForgetScreenEvents();
-
-// Waits until standard input has a byte, `timeoutMs` passes (negative: no
-// limit), or something happens to the screen. Another signal only makes it
-// wait on. In the background it does not wait: the read that follows lets
-// the terminal stop the program until `fg`.
-Wake WaitForInput(std::int64_t timeoutMs);
-
 // Turns the terminal's signal keys on while the program reads no keys from
 // it, so that the interrupt key ends a run that waits on a slow file; off
 // again before keys are read, where the interrupt key is an ordinary byte.
 void AllowInterruptKey(bool allowed);
 
-// How long the terminal's answer to where its cursor is may take. A local
-// terminal answers within a millisecond, over ssh a round trip later: the
-// same link as a key's sequence, which EscapeWaitMs allows as long. A wait
-// cut short costs more than one that lasts: the terminal is not asked again
-// in the run, and its late answer must be waited for on the way out, while
-// the full wait is paid only by a terminal that never answers, once.
-inline constexpr std::int64_t AnswerWaitMs = 500;
+// Every signal held, for as long as it lives: for a change that a handler
+// reads or makes too, which must not run in between.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
-// Whether the terminal may be asked where its cursor is now: it can answer
-// (Console.cursorReports), it has answered in time so far, single-key mode
-// is on and the program is in the foreground.
-bool CursorCanBeAsked();
+ private:
+  sigset_t previous_{};
+};
 
-// The questions of where the cursor is whose answers have not been read.
-// One is noted before it is written, so that a handler that runs in between
-// waits for an answer rather than leave it for the shell. Every way out of
-// single-key mode (the last restore, a deadly signal, a stop) first reads
-// the answers still due, for AnswerWaitMs at most.
-void NoteCursorQuestion();
-std::size_t CursorAnswersDue();
-void NoteCursorAnswer();
-// The terminal did not answer in time: it is not asked again in this run.
-void NoteSilentTerminal();
-
-// A byte read from the terminal while a stop waited for answers still due,
-// which the key loop reads before any other; false when there is none.
-bool TakeByteReadAtAStop(std::uint8_t& byte);
-
-// Milliseconds of the monotonic clock, which the waits for keys count in.
-std::int64_t MonotonicMs();
+// Whether this program is the foreground job of the terminal on `fd`. A
+// terminal that is no one's controlling terminal has no jobs to share it
+// with, so this program is its foreground.
+bool InForeground(int fd);
 
 // The width of the output terminal in columns, 0 when it is not known.
 // Asked afresh each time: the window may change at any moment.

@@ -87,24 +87,4 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(6, ' ').append(24, 'x').append("\n.txt")}),
     RowName());
 
-// At 80 columns a Tab at column 79 is one space, which fills the row; at
-// 100 the line takes one row. The line is drawn again for the new width,
-// over itself, and the erases work from there.
-TEST(RenderedName, ATabAtTheMarginThenAResizeAndTwoErases) {
-  const std::string kept(29, 'a');
-  const ScratchFile file(ReadFile(ExamplePath("room.txt")), kept + ".txt");
-  ScreenRun screen(ProgramFrom(file.dir, "C"));
-  ASSERT_TRUE(screen.WaitForRow(PromptRow));
-  screen.Type(kept + "\tb");
-  ASSERT_TRUE(screen.WaitForRow("b"));
-  screen.Resize(100);
-  ASSERT_TRUE(WaitingForKeys(screen.ProgramId()));
-  EXPECT_EQ(RowsStartingWith(screen.Rows(), PromptRow), 1U);
-  screen.Type("\x7f\x7f.txt\r");
-  ASSERT_TRUE(screen.WaitForRow("helyes irany"));
-  const std::vector<std::string> rows = screen.Rows();
-  EXPECT_EQ(PromptRows(rows, "helyes irany"), std::string(Prompt) + kept + ".txt");
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "helyes irany : kelet."), rows.end());
-}
-
 }  // namespace

@@ -1,14 +1,15 @@
 // The prompt line stands once on the screen, whatever happens to the window
-// or the process while the name is typed: a resize that keeps the width, a
-// continue that no stop came before, a new width for a line that fits on one
-// row, erases after characters of unknown width, all as tmux renders them.
-// After a stop the line is drawn again on a fresh line, piped input or not.
+// or the process while the name is typed: a resize that keeps the width or
+// changes it, a continue that no stop came before, erases after characters
+// of unknown width, as tmux, libvterm and xterm.js render them. After a stop
+// the line is drawn again on a fresh line, piped input or not.
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
 #include <algorithm>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "row_name.h"
 #include "screen_run.h"
 #include "vterm_run.h"
+#include "xtermjs_run.h"
 
 namespace {
 
@@ -33,9 +35,7 @@ struct ScreenCase {
   std::string fileName;  // the room, opened from its own folder
   std::string typedFirst;
   std::string shownFirst;  // what the prompt's row then holds
-  // What happens to the window or the process once that is on the screen.
-  void (*change)(const ScreenRun& screen);
-  std::string typedLast;  // Enter included
+  std::string typedLast;   // Enter included
 };
 
 class PromptLine : public testing::TestWithParam<ScreenCase> {};
@@ -47,7 +47,6 @@ TEST_P(PromptLine, StandsOnceBelowTheBanner) {
   ASSERT_TRUE(screen.WaitForRow(PromptRow));
   screen.Type(c.typedFirst);
   ASSERT_TRUE(screen.WaitForText(c.shownFirst));
-  if (c.change != nullptr) c.change(screen);
   screen.Type(c.typedLast);
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
@@ -56,28 +55,12 @@ TEST_P(PromptLine, StandsOnceBelowTheBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, PromptLine,
-    testing::Values(ScreenCase{"TwoHeightsAndAWindowSignal", "C", "room.txt", "room.tx", "room.tx",
-                               [](const ScreenRun& screen) {
-                                 screen.Resize(80, 20);
-                                 screen.Resize(80, 30);
-                                 kill(screen.ProgramId(), SIGWINCH);
-                               },
-                               "t\r"},
-                    ScreenCase{"AContinueWithoutAStop", "C", "room.txt", "room.tx", "room.tx",
-                               [](const ScreenRun& screen) { kill(screen.ProgramId(), SIGCONT); },
-                               "t\r"},
-                    ScreenCase{"OneRowWidenedAndNarrowed", "C", "room.txt", "room.tx", "room.tx",
-                               [](const ScreenRun& screen) {
-                                 screen.Resize(100);
-                                 screen.Resize(70);
-                               },
-                               "t\r"},
-                    // Laid out as one column each, they would put the line on two rows,
-                    // and each erase would go up one row more than tmux drew.
-                    ScreenCase{"UnknownWidthsThenErases", "C.UTF-8", UnknownWidths(70) + "room.txt",
-                               UnknownWidths(70) + "room.txtxx", "room.txtxx", nullptr,
-                               "\x7f\x7f\r"}),
+    Erases, PromptLine,
+    testing::Values(
+        // Laid out as one column each, they would put the line on two rows,
+        // and each erase would go up one row more than tmux drew.
+        ScreenCase{"UnknownWidthsThenErases", "C.UTF-8", UnknownWidths(70) + "room.txt",
+                   UnknownWidths(70) + "room.txtxx", "room.txtxx", "\x7f\x7f\r"}),
     RowName());
 
 // `cat | kamra`: the name is not shown, but the prompt is, and after a stop
@@ -97,10 +80,6 @@ TEST(PipedPrompt, IsDrawnAgainAfterAStop) {
   ASSERT_TRUE(screen.WaitForText("helyes irany : kelet."));
 }
 
-}  // namespace
-
-namespace {
-
 // A launcher left SIGWINCH blocked, so no signal tells of the new width: the
 // next key meets it, and the line is drawn again in place for it before the
 // erase, which would otherwise work from the old width.
@@ -115,19 +94,18 @@ TEST(UntoldWidth, IsMetAtTheNextKey) {
   ASSERT_EQ(ioctl(run.master, TIOCSWINSZ, &wider), 0);
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
-  const std::string redrawn = LineDrawnAgain() + "abc\b \b";
+  // The terminal is asked of its width, since the window may be ahead of it;
+  // this one answers nothing, and the line is drawn again for the width told.
+  const std::string redrawn = std::string(CursorQuestion) + LineDrawnAgain() + "abc\b \b";
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn);
 }
 
-}  // namespace
-
-namespace {
-
-// After a width change a terminal that re-wraps its rows (tmux) and one
-// that cuts them (libvterm) hold the line differently, and only the terminal
-// knows which it did: the program asks where its cursor is. Either way the
-// line stands once, with the banner above it, and shows the name opened.
+// After a width change a terminal that re-wraps its rows (tmux), one that
+// cuts them (libvterm) and one that re-wraps all but the cursor's row, which
+// it cuts (xterm.js), hold the line differently, and only the terminal knows
+// which it did: the program asks where its cursor is. Each way the line
+// stands once, with the banner above it, and shows the name opened.
 struct WidthChangeCase {
   const char* name;
   int columns = 80;                   // at the start
@@ -135,7 +113,10 @@ struct WidthChangeCase {
   std::string typedFirst;
   // What the screen then shows, as the typing's end; empty: its last letters.
   std::string shownFirst{};
-  std::vector<int> widths;  // one after another
+  std::vector<int> widths;     // one after another
+  std::vector<int> heights{};  // with them, where they change too
+  // Sent to the program after the widths, as a launcher or a shell may.
+  int signalAfter = 0;
   // The keys after the last width, without waiting for the program to meet
   // it, and without waiting between the widths either.
   bool straightOn = false;
@@ -154,17 +135,22 @@ void ExpectOnePromptLine(const WidthChangeCase& c) {
   ASSERT_TRUE(screen.WaitForText(c.shownFirst.empty() ? c.typedFirst.substr(c.typedFirst.size() - 3)
                                                       : c.shownFirst));
   ASSERT_TRUE(WaitingForKeys(program));
-  for (const int width : c.widths) {
-    screen.Resize(width);
+  for (std::size_t i = 0; i < c.widths.size(); ++i) {
+    screen.Resize(c.widths[i], i < c.heights.size() ? std::optional(c.heights[i]) : std::nullopt);
     if (!c.straightOn) {
       ASSERT_TRUE(WaitingForKeys(program));
     }
+  }
+  if (c.signalAfter != 0) {
+    kill(program, c.signalAfter);
+    ASSERT_TRUE(WaitUntil([&] { return !SignalPending(program, c.signalAfter); }));
+    ASSERT_TRUE(WaitingForKeys(program));
   }
   screen.Type(c.typedLast + "\r");
   ASSERT_TRUE(screen.WaitForRow("helyes irany"));
   const std::vector<std::string> rows = screen.Rows();
   EXPECT_TRUE(OnePromptLineBelowTheBanner(rows));
-  const auto columns = static_cast<std::size_t>(c.widths.back());
+  const auto columns = static_cast<std::size_t>(c.widths.empty() ? c.columns : c.widths.back());
   EXPECT_EQ(ShownLine(rows, columns, "helyes irany"),
             std::string(Prompt) + (c.shown.empty() ? c.fileName : c.shown));
   EXPECT_EQ(RowsStartingWith(rows, "helyes irany : kelet."), 1U) << testing::PrintToString(rows);
@@ -185,10 +171,19 @@ TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCuts) {
   ExpectOnePromptLine<VtermRun>(GetParam());
 }
 
+TEST_P(WidthChange, LeavesOnePromptLineInATerminalThatCutsOnlyTheCursorsRow) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectOnePromptLine<XtermJsRun>(GetParam());
+}
+
 // 36 letters and ".txt" after the prompt take 90 columns: two rows at 80.
 const std::string FortyLetters = std::string(36, 'o') + ".txt";
 // 17 letters take 67 columns: one row at 100.
 const std::string SeventeenLetters = "room_of_kamra.txt";
+// 27 letters and ".txt": typed but for the last letter, the prompt's line
+// fills 80 columns, and the cursor stands at the margin, where xterm.js
+// reports it a column past it.
+const std::string ToTheMargin = std::string(27, 'o') + ".txt";
 // Tabs ("t") and letters that a terminal's own tabs would put elsewhere than
 // the spaces of a Tab do, once the width changes.
 std::string Tabbed(std::string_view pattern) {
@@ -202,7 +197,31 @@ const std::string TabsAtFortyOneShown =
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, WidthChange,
-    testing::Values(WidthChangeCase{.name = "OneRowNarrowedUntilItWrapsThenTypedOn",
+    testing::Values(WidthChangeCase{.name = "TwoHeightsAndAWindowSignal",
+                                    .typedFirst = "room.tx",
+                                    .widths = {80, 80},
+                                    .heights = {20, 30},
+                                    .signalAfter = SIGWINCH,
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "AContinueWithoutAStop",
+                                    .typedFirst = "room.tx",
+                                    .widths = {},
+                                    .signalAfter = SIGCONT,
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "OneRowWidenedAndNarrowed",
+                                    .typedFirst = "room.tx",
+                                    .widths = {100, 70},
+                                    .typedLast = "t"},
+                    // At 80 columns a Tab at column 79 is one space, which fills the
+                    // row; at 100 the line takes one row. The line is drawn again for
+                    // the new width, over itself, and the erases work from there.
+                    WidthChangeCase{.name = "ATabAtTheMarginThenAResizeAndTwoErases",
+                                    .fileName = std::string(29, 'a') + ".txt",
+                                    .typedFirst = std::string(29, 'a') + "\tb",
+                                    .shownFirst = std::string(29, 'a'),
+                                    .widths = {100},
+                                    .typedLast = "\x7f\x7f.txt"},
+                    WidthChangeCase{.name = "OneRowNarrowedUntilItWrapsThenTypedOn",
                                     .typedFirst = "room.tx",
                                     .widths = {55},
                                     .typedLast = "t"},
@@ -230,6 +249,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     .widths = {60, 100, 70},
                                     .straightOn = true,
                                     .typedLast = "t"},
+                    WidthChangeCase{.name = "AtTheMarginNarrowed",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 30),
+                                    .widths = {60},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "AtTheMarginWidened",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 30),
+                                    .widths = {100},
+                                    .typedLast = "t"},
+                    WidthChangeCase{.name = "OneShortOfTheMarginNarrowed",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 29),
+                                    .widths = {60},
+                                    .typedLast = "xt"},
+                    WidthChangeCase{.name = "AtTheMarginNarrowedThenErased",
+                                    .fileName = ToTheMargin,
+                                    .typedFirst = ToTheMargin.substr(0, 29) + "q",
+                                    .widths = {60},
+                                    .typedLast = "\x7fxt"},
                     WidthChangeCase{.name = "AWidthChangeThenTwoErases",
                                     .typedFirst = "room.txtxx",
                                     .widths = {55},
@@ -258,10 +297,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     .straightOn = true,
                                     .typedLast = ".txt"}),
     RowName());
-
-}  // namespace
-
-namespace {
 
 // A window narrowed and widened back to where the line was drawn: a
 // terminal that cuts has lost the cells past the narrow width, so the line
@@ -305,6 +340,11 @@ TEST_P(WidthBack, ShowsTheNameInATerminalThatCuts) {
 
 TEST_P(WidthBack, ShowsTheNameInATerminalThatReWraps) {
   ExpectTheNameShownAfterAWidthBack<ScreenRun>(GetParam());
+}
+
+TEST_P(WidthBack, ShowsTheNameInATerminalThatCutsOnlyTheCursorsRow) {
+  if (!XtermJsRun::Available()) GTEST_SKIP() << XtermJsRun::Missing();
+  ExpectTheNameShownAfterAWidthBack<XtermJsRun>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WidthBack,

@@ -108,7 +108,9 @@ TEST_P(TypedName, OpensTheNameShown) {
   ASSERT_TRUE(run.WaitFor(Pause));
   const std::string opened = path + "\r\n" + Verdict("kelet") + Pause;
   if (c.echoed.empty()) {
-    EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + opened)) << Visible(run.output);
+    EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + opened) ||
+                run.output.ends_with(LineDrawnAgain().substr(1) + opened))
+        << Visible(run.output);
   } else {
     EXPECT_EQ(run.output, TerminalBanner() + ReplaceAll(c.echoed, "{file}", path) + "\r\n" +
                               Verdict("kelet") + Pause);
@@ -398,9 +400,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\n", false}),
     RowName());
 
-// Most terminals do not take BS back over the right margin, so erasing the
-// first character of a wrapped row goes up a row and draws the line again.
-TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
+// The first character of a wrapped row is taken back along its row, but
+// most terminals do not take BS back over the right margin: erasing the
+// character before it goes up a row and draws the line again.
+TEST(TypedName, AnEraseOverTheRightMarginDoesNotRelyOnBackspace) {
   TerminalRun run;
   run.Start();
   ASSERT_TRUE(run.WaitFor(Prompt));
@@ -408,9 +411,13 @@ TEST(TypedName, AnEraseAtTheStartOfAWrappedRowDoesNotRelyOnBackspace) {
   const std::string row(30, 'x');
   run.Type(row + "y");
   ASSERT_TRUE(run.WaitFor(row + "y"));
+  ASSERT_TRUE(run.WaitingForKeys());
   const std::size_t typed = run.output.size();
   run.Type("\x7f");
-  const std::string redrawn = LineDrawnAgain(1) + row;
+  ASSERT_TRUE(run.WaitFor("\b \b", typed));
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.Type("\x7f");
+  const std::string redrawn = "\b \b" + LineDrawnAgain(1) + row.substr(1);
   ASSERT_TRUE(run.WaitFor(redrawn, typed));
   EXPECT_EQ(run.output.substr(typed), redrawn) << run.Written();
 }
@@ -421,8 +428,9 @@ namespace {
 
 struct NoSequencesCase {
   const char* name;
-  std::string typed;   // before the Backspace
-  std::string erased;  // what the Backspace writes; {prompt} stands for the prompt
+  std::string typed;   // before the Backspaces
+  std::string erased;  // what they write; {prompt} stands for the prompt
+  std::size_t backspaces = 1;
 };
 
 class WithoutSequences : public testing::TestWithParam<NoSequencesCase> {};
@@ -437,7 +445,7 @@ TEST_P(WithoutSequences, AnEraseDrawsWhatTheRowCan) {
   ASSERT_TRUE(run.WaitFor(c.typed));
   ASSERT_TRUE(run.WaitingForKeys());
   const std::size_t typed = run.output.size();
-  run.Type("\x7f");
+  run.Type(std::string(c.backspaces, '\x7f'));
   const std::string erased = ReplaceAll(c.erased, "{prompt}", Prompt);
   ASSERT_TRUE(run.WaitFor(erased, typed));
   ASSERT_TRUE(run.WaitingForKeys());
@@ -454,9 +462,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NoSequencesCase{
                         "AtTheMargin", std::string(29, 'a') + "b",
                         "\r{prompt}" + std::string(29, 'a') + " \r{prompt}" + std::string(29, 'a')},
+                    // Its own row holds the letter.
+                    NoSequencesCase{"AtTheStartOfTheSecondRow", std::string(31, 'a'), "\b \b"},
                     // No row can be climbed: the line goes on a fresh line.
-                    NoSequencesCase{"AtTheStartOfTheSecondRow", std::string(31, 'a'),
-                                    "\r\n{prompt}" + std::string(30, 'a')}),
+                    NoSequencesCase{"OverTheMargin", std::string(31, 'a'),
+                                    "\b \b\r\n{prompt}" + std::string(29, 'a'), 2}),
     RowName());
 
 }  // namespace

@@ -11,8 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <iterator>
@@ -146,14 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceFamily{"FourBytes", 0xF0, 0xF7, {EveryByte(), EdgeBytes, EdgeBytes}}),
     RowName());
 
-// A character cut short by another key leaves nothing of itself to the next.
+// A character cut short by another key leaves nothing of itself to the
+// next: 0xA1 alone is no character, and after a 0xC3 kept it would be U+00E1.
 TEST_F(UnderCUtf8, AForgottenHalfCharacterLeavesNoByteBehind) {
-  PartialCharacter partial;
-  EXPECT_FALSE(AddTypedByte(partial, 0xC3, utf8));
-  ForgetPartial(partial);
-  const std::optional<TypedCharacter> next = AddTypedByte(partial, 'a', utf8);
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next->bytes, "a");
+  for (const locale_t typing : {utf8, locale_t{nullptr}}) {
+    PartialCharacter partial;
+    EXPECT_FALSE(AddTypedByte(partial, 0xC3, typing));
+    ForgetPartial(partial);
+    EXPECT_FALSE(AddTypedByte(partial, 0xA1, typing)) << (typing == nullptr ? "own" : "library");
+    const std::optional<TypedCharacter> next = AddTypedByte(partial, 'a', typing);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->bytes, "a");
+  }
 }
 
 // glibc puts the line and paragraph separators among the controls, which a
@@ -201,22 +209,75 @@ constexpr Glyph Columns(std::uint8_t width) {
   return {GlyphKind::Printing, width, 0};
 }
 constexpr Glyph UnknownWidth{GlyphKind::UnknownWidth, 0, 0};
+constexpr Glyph Joiner{GlyphKind::Joiner, 0, 0};
 
+// A width is known only where terminals agree on it: in the library's locale
+// too, whatever its wcwidth says.
 INSTANTIATE_TEST_SUITE_P(
     Unicode, CharacterWidth,
-    testing::Values(WidthCase{"AnAccentedLetter", "\xc3\xa1", Columns(1), Columns(1)},
-                    WidthCase{"ACombiningAcute", "\xcc\x81", Columns(0), Columns(0)},
-                    WidthCase{"AHebrewPoint", "\xd6\xb8", Columns(0), Columns(0)},
-                    WidthCase{"AnEnclosingCircle", "\xe2\x83\x9d", Columns(0), Columns(0)},
-                    WidthCase{"AZeroWidthSpace", "\xe2\x80\x8b", Columns(0), Columns(0)},
-                    WidthCase{"ASoftHyphenIsDrawn", "\xc2\xad", Columns(1), Columns(1)},
-                    WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0),
-                              Columns(0)},
-                    WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
-                    WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
-                    WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
-                    WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth}),
+    testing::Values(
+        WidthCase{"AnAccentedLetter", "\xc3\xa1", Columns(1), Columns(1)},
+        WidthCase{"ACombiningAcute", "\xcc\x81", Columns(0), Columns(0)},
+        WidthCase{"AHebrewPoint", "\xd6\xb8", Columns(0), Columns(0)},
+        WidthCase{"AnEnclosingCircle", "\xe2\x83\x9d", Columns(0), Columns(0)},
+        WidthCase{"AZeroWidthSpace", "\xe2\x80\x8b", Columns(0), Columns(0)},
+        WidthCase{"ASoftHyphenIsDrawn", "\xc2\xad", Columns(1), Columns(1)},
+        WidthCase{"AHangulVowelJoinsItsSyllable", "\xe1\x85\xa0", Columns(0), Columns(0)},
+        WidthCase{"AChineseCharacter", "\xe4\xb8\xad", Columns(2), Columns(2)},
+        WidthCase{"AnEmoji", "\xf0\x9f\x98\x80", Columns(2), Columns(2)},
+        WidthCase{"AnEmojiOfUnicode13", "\xf0\x9f\xa5\xb2", Columns(2), Columns(2)},
+        WidthCase{"APrivateUseCharacter", "\xee\x80\x80", Columns(1), Columns(1)},
+        WidthCase{"AnUnassignedCodePoint", "\xcd\xb8", UnknownWidth, UnknownWidth},
+        // Newer than the tables of the oldest systems: U+1FAE0 (14.0),
+        // U+11B00 and the mark U+1E08F (15.0).
+        WidthCase{"AnEmojiOfUnicode14", "\xf0\x9f\xab\xa0", UnknownWidth, UnknownWidth},
+        WidthCase{"ADevanagariHeadMarkOfUnicode15", "\xf0\x91\xac\x80", UnknownWidth, UnknownWidth},
+        WidthCase{"AMarkOfUnicode15", "\xf0\x9e\x82\x8f", UnknownWidth, UnknownWidth},
+        // Made wide by Unicode 16, or by glibc's own rules.
+        WidthCase{"AYijingTrigram", "\xe2\x98\xb0", UnknownWidth, UnknownWidth},
+        WidthCase{"ACountingRod", "\xf0\x9d\x8d\xa0", UnknownWidth, UnknownWidth},
+        WidthCase{"AYijingHexagram", "\xe4\xb7\x80", UnknownWidth, UnknownWidth},
+        WidthCase{"ACircledNumberOnABlackSquare", "\xe3\x89\x88", UnknownWidth, UnknownWidth},
+        // Drawn joined to the character before, or not.
+        WidthCase{"ASkinToneModifier", "\xf0\x9f\x8f\xbb", UnknownWidth, UnknownWidth},
+        WidthCase{"TheEmojiVariationSelector", "\xef\xb8\x8f", UnknownWidth, UnknownWidth},
+        WidthCase{"AnotherVariationSelectorIsAMark", "\xef\xb8\x80", Columns(0), Columns(0)},
+        WidthCase{"ARegionalIndicator", "\xf0\x9f\x87\xa6", UnknownWidth, UnknownWidth},
+        WidthCase{"ATagCharacter", "\xf3\xa0\x81\xa7", UnknownWidth, UnknownWidth},
+        WidthCase{"TheZeroWidthJoiner", "\xe2\x80\x8d", Joiner, Joiner},
+        // Drawn in none, one or two columns.
+        WidthCase{"TheHangulFiller", "\xe3\x85\xa4", UnknownWidth, UnknownWidth},
+        WidthCase{"TheHalfwidthHangulFiller", "\xef\xbe\xa0", UnknownWidth, UnknownWidth},
+        WidthCase{"TheHangulChoseongFiller", "\xe1\x85\x9f", UnknownWidth, UnknownWidth}),
     RowName());
+
+// The own table's rules stand for glibc's: every width it knows is the
+// width that glibc's C.UTF-8 gives, so that a machine without the locale
+// counts as one with it does.
+TEST_F(UnderCUtf8, EveryKnownWidthOfTheOwnTableIsTheLibrarys) {
+  const locale_t previous = uselocale(utf8);
+  std::size_t differing = 0;
+  std::string shown;  // the first few
+  for (char32_t point = 0; point <= 0x10FFFF; ++point) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = wcrtomb(bytes, static_cast<wchar_t>(point), &state);
+    if (length == static_cast<std::size_t>(-1)) continue;  // a surrogate
+    const std::vector<TypedCharacter> kept = TypeAll({bytes, length}, nullptr);
+    if (kept.empty()) continue;  // a control, dropped
+    const Glyph& glyph = kept[0].glyph;
+    if (glyph.kind != GlyphKind::Printing && glyph.kind != GlyphKind::Space) continue;
+    const int width = wcwidth(static_cast<wchar_t>(point));
+    if (width != glyph.width && ++differing <= 20) {
+      std::array<char, 64> each{};
+      std::snprintf(each.data(), each.size(), "U+%04X: %d by the own table, %d by the library\n",
+                    static_cast<unsigned>(point), glyph.width, width);
+      shown += each.data();
+    }
+  }
+  uselocale(previous);
+  EXPECT_EQ(differing, 0U) << shown;
+}
 
 // The table is in order and without overlaps, which its lookup relies on.
 TEST(OwnWidthTable, IsInOrder) {
@@ -229,19 +290,19 @@ TEST(OwnWidthTable, IsInOrder) {
 }
 
 // The glyphs of `bytes` typed in the locale `name` from the folder `locales`,
-// or none where this build's C library cannot decode with it: a cross
-// build's has no converters for the code pages. In a child: glibc's
-// newlocale loses the copy of LOCPATH it splits, which LeakSanitizer would
-// take for a leak of the test's.
+// or none where this build's C library cannot decode with it, as where it
+// gives nothing for `letter`: a cross build's has no converters for the code
+// pages. In a child: glibc's newlocale loses the copy of LOCPATH it splits,
+// which LeakSanitizer would take for a leak of the test's.
 std::optional<std::vector<Glyph>> GlyphsIn(const std::string& locales, const char* name,
-                                           const std::string& bytes) {
+                                           const std::string& letter, const std::string& bytes) {
   int ends[2];
   if (pipe(ends) != 0) return std::nullopt;
   const pid_t child = fork();
   if (child == 0) {
     setenv("LOCPATH", locales.c_str(), 1);
     const locale_t typing = newlocale(LC_CTYPE_MASK, name, nullptr);
-    if (typing == nullptr || TypeAll("\xe0", typing).empty()) _exit(1);
+    if (typing == nullptr || TypeAll(letter, typing).empty()) _exit(1);
     for (const TypedCharacter& character : TypeAll(bytes, typing)) {
       [[maybe_unused]] const ssize_t put = write(ends[1], &character.glyph, sizeof(Glyph));
     }
@@ -264,13 +325,31 @@ TEST(CodePageMarks, TakeNoColumn) {
   const std::optional<std::string> compiled = CompileLocale("he_IL", "CP1255");
   if (!compiled) GTEST_SKIP() << "localedef or the character map CP1255 is missing";
   // Alef, then qamats.
-  const std::optional<std::vector<Glyph>> glyphs = GlyphsIn(*compiled, "he_IL.CP1255", "\xe0\xc8");
+  const std::optional<std::vector<Glyph>> glyphs =
+      GlyphsIn(*compiled, "he_IL.CP1255", "\xe0", "\xe0\xc8");
   std::filesystem::remove_all(*compiled);
   if (!glyphs) GTEST_SKIP() << "this build's C library does not decode CP1255";
   ASSERT_EQ(glyphs->size(), 2U);
   EXPECT_EQ((*glyphs)[0].width, 1);
   EXPECT_EQ((*glyphs)[1].kind, GlyphKind::Printing);
   EXPECT_EQ((*glyphs)[1].width, 0);
+}
+
+// GBK's table gives every character of two bytes two columns, where
+// Unicode's data gives the ambiguous ones one, and terminals draw them in
+// either: a width counts only where the library and the own table agree.
+// U+4E2D is wide in both, U+00A7 only in GBK.
+TEST(CodePageWidths, CountOnlyWhereTheOwnTableAgrees) {
+  const std::optional<std::string> compiled = CompileLocale("zh_CN", "GBK");
+  if (!compiled) GTEST_SKIP() << "localedef or the character map GBK is missing";
+  const std::optional<std::vector<Glyph>> glyphs =
+      GlyphsIn(*compiled, "zh_CN.GBK", "\xd6\xd0", "\xd6\xd0\xa1\xec");
+  std::filesystem::remove_all(*compiled);
+  if (!glyphs) GTEST_SKIP() << "this build's C library does not decode GBK";
+  ASSERT_EQ(glyphs->size(), 2U);
+  EXPECT_EQ((*glyphs)[0].kind, GlyphKind::Printing);
+  EXPECT_EQ((*glyphs)[0].width, 2);
+  EXPECT_EQ((*glyphs)[1].kind, GlyphKind::UnknownWidth);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ void PrintTo(const Scanned& scanned, std::ostream* os) {
   if (scanned.key.kind == KeyKind::Byte) {
     *os << "byte " << static_cast<int>(scanned.key.byte);
   } else if (scanned.key.kind == KeyKind::CursorReport) {
-    *os << "cursor at row " << scanned.key.at.row << ", column " << scanned.key.at.column << ", "
-        << scanned.length << " bytes";
+    *os << "cursor at column " << scanned.key.column << ", " << scanned.length << " bytes";
+  } else if (scanned.key.kind == KeyKind::StatusReport) {
+    *os << "status report, " << scanned.length << " bytes";
   } else {
     *os << "ignored, " << scanned.length << " bytes";
   }
@@ -33,9 +34,10 @@ constexpr Scanned Byte(std::uint8_t byte) {
 constexpr Scanned Ignored(std::size_t length) {
   return {{KeyKind::Ignored, 0}, length};
 }
-constexpr Scanned Report(std::uint16_t row, std::uint16_t column, std::size_t length) {
-  return {{KeyKind::CursorReport, 0, {row, column}}, length};
+constexpr Scanned Report(std::uint16_t column, std::size_t length) {
+  return {{KeyKind::CursorReport, 0, column}, length};
 }
+constexpr Scanned StatusReport{{KeyKind::StatusReport, 0}, 4};
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -97,15 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EnterBreaksASequence", "\x1b[1\r", {Ignored(3), Byte(13)}},
         DecodeCase{"Ss3BrokenByEnter", "\x1bO\r", {Ignored(2), Byte(13)}},
         DecodeCase{"UnfinishedSequenceIsCutOff", "\x1b[1;", {Ignored(4)}},
-        // The terminal's answer to where its cursor is, in its plain form and
-        // in DEC's private one; anything else ending in R is a key like any.
-        DecodeCase{"CursorReport", "\x1b[12;7R", {Report(12, 7, 7)}},
-        DecodeCase{"PrivateCursorReport", "\x1b[?12;7R", {Report(12, 7, 8)}},
-        DecodeCase{"ShiftF3HasTheShapeOfAReport", "\x1b[1;2R", {Report(1, 2, 6)}},
-        DecodeCase{"ReportOfAHugeColumn", "\x1b[1;99999R", {Report(1, 0xFFFF, 10)}},
+        // The terminal's answers to where its cursor is, in their plain form
+        // and in DEC's private one, and to the status report; anything else
+        // ending in R or n is a key like any.
+        DecodeCase{"CursorReport", "\x1b[12;7R", {Report(7, 7)}},
+        DecodeCase{"PrivateCursorReport", "\x1b[?12;7R", {Report(7, 8)}},
+        DecodeCase{"ShiftF3HasTheShapeOfAReport", "\x1b[1;2R", {Report(2, 6)}},
+        DecodeCase{"ReportOfAHugeColumn", "\x1b[1;99999R", {Report(0xFFFF, 10)}},
         DecodeCase{"NotReports",
                    "\x1b[12R\x1b[;7R\x1b[1;2;3R\x1b[1;2 R\x1b[1;2r",
                    {Ignored(5), Ignored(5), Ignored(8), Ignored(7), Ignored(6)}},
+        DecodeCase{"StatusReport", "\x1b[0n", {StatusReport}},
+        DecodeCase{"NotStatusReports",
+                   "\x1b[n\x1b[3n\x1b[00n\x1b[?0n\x1b[0 n",
+                   {Ignored(3), Ignored(4), Ignored(5), Ignored(5), Ignored(5)}},
         // However long its parameters, a sequence is one key, and
         // nothing of it is typed.
         DecodeCase{"LongParametersAreOneKey",
@@ -159,6 +166,36 @@ TEST_P(ArrivedBytes, AreAllTheDecoderReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ArrivedBytes,
-                         testing::Values("\x1b[2 q", "\x1b[15;2~", "\x1b[1;5C", "\x1bOP"));
+                         testing::Values("\x1b[2 q", "\x1b[15;2~", "\x1b[1;5C", "\x1bOP",
+                                         "\x1b[?12;7R", "\x1b[0n"));
+
+struct AnswerBeginningCase {
+  const char* name;
+  std::string bytes;
+  bool mayBecomeAnAnswer;
+};
+
+class AnswerBeginning : public testing::TestWithParam<AnswerBeginningCase> {};
+
+// While an answer is due, bytes that may still grow into one are waited for
+// as long as the answer may take, and no longer than a key's sequence
+// otherwise.
+TEST_P(AnswerBeginning, IsToldFromTheBeginningOfAKey) {
+  EXPECT_EQ(MayBecomeAnAnswer(Bytes(GetParam().bytes)), GetParam().mayBecomeAnAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerBeginning,
+    testing::Values(AnswerBeginningCase{"Escape", "\x1b", true},
+                    AnswerBeginningCase{"ControlSequenceIntroducer", "\x1b[", true},
+                    AnswerBeginningCase{"APrivateReport", "\x1b[?12;", true},
+                    AnswerBeginningCase{"AReportsColumn", "\x1b[12;7", true},
+                    AnswerBeginningCase{"TheStatusReport", "\x1b[0", true},
+                    AnswerBeginningCase{"ACursorKeysIntroducer", "\x1bO", false},
+                    AnswerBeginningCase{"AnIntermediate", "\x1b[2 ", false},
+                    AnswerBeginningCase{"AKeysFinal", "\x1b[1~", false},
+                    AnswerBeginningCase{"ALetter", "a", false},
+                    AnswerBeginningCase{"Nothing", "", false}),
+    RowName());
 
 }  // namespace

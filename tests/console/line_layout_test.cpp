@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,20 +49,21 @@ std::string Times(std::size_t count, char letter) {
   return letters;
 }
 
-constexpr ErasePlan Backspaces(std::size_t columns) {
-  return {EraseBy::Backspaces, 0, columns};
+constexpr LinePlan Backspaces(std::size_t columns) {
+  return {LineStep::Backspaces, 0, columns};
 }
-constexpr ErasePlan Redraw(std::size_t rowsUp, std::size_t columns) {
-  return {EraseBy::Redraw, rowsUp, columns};
+constexpr LinePlan InPlace(std::size_t rowsUp, std::size_t columns = 0) {
+  return {LineStep::InPlace, rowsUp, columns};
 }
-constexpr ErasePlan EraseOnAFreshLine{EraseBy::FreshLine, 0, 0};
-constexpr ErasePlan EraseAsking{EraseBy::Asking, 0, 0};
+constexpr LinePlan Nothing{LineStep::Nothing};
+constexpr LinePlan FreshLine{LineStep::FreshLine};
+constexpr LinePlan Ask{LineStep::Ask};
 
 // Where the terminal told its cursor stands, from 0; and that it told nothing.
 constexpr CursorAnswer Told(std::size_t column) {
-  return {true, column};
+  return {column};
 }
-constexpr CursorAnswer NoAnswer{true, std::nullopt};
+constexpr CursorAnswer NoAnswer{};
 
 // The line's glyphs with their Tabs as they were drawn at `columns`.
 std::vector<Glyph> DrawnGlyphs(std::size_t promptWidth, std::string_view letters,
@@ -73,9 +75,9 @@ std::vector<Glyph> DrawnGlyphs(std::size_t promptWidth, std::string_view letters
 
 }  // namespace
 
-void PrintTo(const ErasePlan& plan, std::ostream* os) {
-  constexpr const char* Ways[] = {"backspaces", "redraw", "fresh line", "asking"};
-  *os << Ways[static_cast<int>(plan.how)] << ", " << plan.rowsUp << " rows up, " << plan.columns
+void PrintTo(const LinePlan& plan, std::ostream* os) {
+  constexpr const char* Steps[] = {"nothing", "backspaces", "in place", "fresh line", "ask"};
+  *os << Steps[static_cast<int>(plan.step)] << ", " << plan.rowsUp << " rows up, " << plan.columns
       << " columns";
 }
 
@@ -87,8 +89,11 @@ struct EraseCase {
   std::string typed;
   std::size_t erased = 1;
   std::size_t columns = 80;
-  CursorAnswer cursor{};
-  ErasePlan plan;
+  // The line input moved the cursor on from the margin, as it does before
+  // it waits where the terminal takes control sequences.
+  bool movedOn = true;
+  std::optional<CursorAnswer> cursor{};
+  LinePlan plan;
 };
 
 class LineLayout : public testing::TestWithParam<EraseCase> {};
@@ -96,11 +101,14 @@ class LineLayout : public testing::TestWithParam<EraseCase> {};
 TEST_P(LineLayout, PlansTheErase) {
   const EraseCase& c = GetParam();
   const std::vector<Glyph> glyphs = DrawnGlyphs(c.promptWidth, c.typed, c.columns);
-  EXPECT_EQ(PlanErase({c.promptWidth, glyphs, c.columns}, c.erased, c.cursor), c.plan);
+  EXPECT_EQ(PlanErase({c.promptWidth, glyphs, c.columns, c.movedOn}, c.erased,
+                      c.cursor ? &*c.cursor : nullptr),
+            c.plan);
 }
 
 // The prompt takes 50 of 80 columns: the 30th character of a name fills the
-// row, and the 31st starts the next one.
+// row, after which the cursor is moved on to the next, and the 31st starts
+// that one.
 INSTANTIATE_TEST_SUITE_P(
     Erases, LineLayout,
     testing::Values(
@@ -112,48 +120,62 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{.name = "ATabToItsStop", .promptWidth = 3, .typed = "\t", .plan = Backspaces(5)},
         EraseCase{
             .name = "ATabRightOnAStop", .promptWidth = 8, .typed = "\t", .plan = Backspaces(8)},
-        // The spaces stop at the margin, where the cursor waits to wrap.
+        // The spaces stop at the margin, and the cursor is moved on from there.
+        EraseCase{.name = "ATabAtTheMargin", .promptWidth = 78, .typed = "\t", .plan = InPlace(1)},
         EraseCase{
-            .name = "ATabAtTheMargin", .promptWidth = 78, .typed = "\t", .plan = Redraw(0, 2)},
+            .name = "ATabAtTheLastColumn", .typed = Times(29, 'a') + "\t", .plan = InPlace(1)},
+        // After a full row a Tab takes a whole stop on the next one.
         EraseCase{
-            .name = "ATabAtTheLastColumn", .typed = Times(29, 'a') + "\t", .plan = Redraw(0, 1)},
-        // Past a full row a Tab takes a whole stop on the next one.
-        EraseCase{
-            .name = "ATabAtAPendingWrap", .typed = Times(30, 'a') + "\t", .plan = Redraw(1, 0)},
+            .name = "ATabAfterAFullRow", .typed = Times(30, 'a') + "\t", .plan = Backspaces(8)},
         EraseCase{
             .name = "ATabInANarrowWindow", .typed = "a\t", .columns = 40, .plan = Backspaces(5)},
-        EraseCase{.name = "TheLastColumnLeavesAWrapPending",
-                  .typed = Times(30, 'a'),
-                  .plan = Redraw(0, 1)},
-        EraseCase{.name = "TheStartOfAWrappedRow", .typed = Times(31, 'a'), .plan = Redraw(1, 0)},
+        EraseCase{.name = "TheLastColumn", .typed = Times(30, 'a'), .plan = InPlace(1)},
+        // The cursor was moved on to the next row, where BS goes back.
+        EraseCase{.name = "TheStartOfAWrappedRow", .typed = Times(31, 'a'), .plan = Backspaces(1)},
         EraseCase{.name = "TheSecondOfAWrappedRow", .typed = Times(32, 'a'), .plan = Backspaces(1)},
         // The row after the wrap starts at column 0, so 80 more fill it again.
-        EraseCase{.name = "TheEndOfTheSecondRow", .typed = Times(110, 'a'), .plan = Redraw(1, 1)},
-        EraseCase{.name = "TheStartOfTheThirdRow", .typed = Times(111, 'a'), .plan = Redraw(2, 0)},
-        EraseCase{.name = "AWideCharacter", .typed = "aW", .plan = Redraw(0, 2)},
+        EraseCase{.name = "TheEndOfTheSecondRow", .typed = Times(110, 'a'), .plan = InPlace(2)},
+        EraseCase{.name = "TheStartOfTheThirdRow", .typed = Times(111, 'a'), .plan = Backspaces(1)},
+        // Typed ahead, or without control sequences, the cursor waits at
+        // the margin to wrap.
+        EraseCase{.name = "TheLastColumnNotMovedOn",
+                  .typed = Times(30, 'a'),
+                  .movedOn = false,
+                  .plan = InPlace(0, 1)},
+        EraseCase{.name = "TheStartOfAWrappedRowNotMovedOn",
+                  .typed = Times(31, 'a'),
+                  .movedOn = false,
+                  .plan = Backspaces(1)},
+        EraseCase{.name = "AWideCharacter", .typed = "aW", .plan = InPlace(0, 2)},
         // One column is left at the margin: the wide character wraps whole.
         EraseCase{.name = "AWideCharacterAtTheLastColumn",
                   .typed = Times(29, 'a') + "W",
-                  .plan = Redraw(1, 0)},
-        EraseCase{.name = "ACombiningMark", .typed = "a0", .plan = Redraw(0, 0)},
+                  .plan = InPlace(1, 2)},
+        EraseCase{.name = "ACombiningMark", .typed = "a0", .plan = InPlace(0)},
         EraseCase{.name = "ACharacterAfterACombiningMark", .typed = "a0b", .plan = Backspaces(1)},
-        // A mark at a pending wrap joins the character before it, on its row.
-        EraseCase{.name = "ACombiningMarkAtAPendingWrap",
+        // A mark after a full row takes no column at the start of the next.
+        EraseCase{.name = "ACharacterAfterAMarkAfterAFullRow",
                   .typed = Times(30, 'a') + "0b",
-                  .plan = Redraw(1, 0)},
-        // In none, one or two columns: a redraw over as many as it can take.
-        EraseCase{.name = "AnUnknownWidth", .typed = "a?", .plan = Redraw(0, 2)},
+                  .plan = Backspaces(1)},
+        // Backspaces took the cursor back to the start of the row, where the
+        // ways that fill the row before it stand too.
+        EraseCase{.name = "AnUnknownWidthThatMayFillTheRowBackspacedTo",
+                  .typed = Times(28, 'a') + "?b",
+                  .cursor = Told(0),
+                  .plan = InPlace(1)},
+        // In none, one or two columns: drawn over as many as it can take.
+        EraseCase{.name = "AnUnknownWidth", .typed = "a?", .plan = InPlace(0, 2)},
         // Wherever it ends, the letters after it stand on its row.
         EraseCase{.name = "ACharacterAfterAnUnknownWidth", .typed = "?ab", .plan = Backspaces(1)},
         // Its Tab was drawn as the spaces of one column, and stays so.
         EraseCase{.name = "ATabAfterAnUnknownWidth", .typed = "?\t", .plan = Backspaces(5)},
         EraseCase{.name = "UnknownWidthsOnTheSecondRow",
                   .typed = Times(31, 'a') + Times(30, '?'),
-                  .plan = Redraw(1, 2)},
+                  .plan = InPlace(1, 2)},
         // None or two columns each: the line may end on any of three rows.
         EraseCase{.name = "ManyUnknownWidthsThenAName",
                   .typed = Times(70, '?') + "room.txt",
-                  .plan = EraseAsking},
+                  .plan = Ask},
         // Told where the cursor is, only the ways that end there count.
         EraseCase{.name = "ManyUnknownWidthsToldTheColumn",
                   .typed = Times(70, '?') + "room.txt",
@@ -162,36 +184,42 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{.name = "ManyUnknownWidthsToldOnlyTheSecondRowFits",
                   .typed = Times(70, '?') + "room.txt?",
                   .cursor = Told(50),
-                  .plan = Redraw(1, 2)},
+                  .plan = InPlace(1, 2)},
         EraseCase{.name = "ManyUnknownWidthsToldAColumnOfTwoRows",
                   .typed = Times(70, '?') + "room.txt?",
                   .cursor = Told(66),
-                  .plan = EraseOnAFreshLine},
+                  .plan = FreshLine},
         EraseCase{.name = "ManyUnknownWidthsAndNoAnswer",
                   .typed = Times(70, '?') + "room.txt",
                   .cursor = NoAnswer,
-                  .plan = EraseOnAFreshLine},
+                  .plan = FreshLine},
+        // Where only some of the ways fill the row, the cursor is not moved
+        // on: those wait at the margin, told there or one past it.
+        EraseCase{.name = "AnUnknownWidthThatMayFillTheRow",
+                  .typed = Times(28, 'a') + "?b",
+                  .movedOn = false,
+                  .cursor = Told(80),
+                  .plan = InPlace(0, 1)},
         // A window that tells no width is at least 80 columns wide.
         EraseCase{.name = "NoWidthByBackspace", .typed = "ab", .columns = 0, .plan = Backspaces(1)},
-        EraseCase{.name = "NoWidthNearTheMargin",
-                  .typed = Times(31, 'a'),
-                  .columns = 0,
-                  .plan = EraseAsking},
+        EraseCase{
+            .name = "NoWidthNearTheMargin", .typed = Times(31, 'a'), .columns = 0, .plan = Ask},
         // Not at 80: at 81 it waits at the margin, wider it stands on one row.
         EraseCase{.name = "NoWidthToldItIsWide",
                   .typed = Times(31, 'a'),
                   .columns = 0,
                   .cursor = Told(81),
-                  .plan = Redraw(0, 1)},
+                  .plan = InPlace(0, 1)},
         EraseCase{.name = "NoWidthToldItIsEighty",
                   .typed = Times(31, 'a'),
                   .columns = 0,
                   .cursor = Told(1),
-                  .plan = Redraw(1, 0)},
-        EraseCase{.name = "OneColumn", .typed = "a", .columns = 1, .plan = Redraw(50, 0)},
-        EraseCase{.name = "OneColumnTab", .typed = "a\t", .columns = 1, .plan = Redraw(51, 0)},
-        EraseCase{.name = "TwoColumnsWide", .typed = "W", .columns = 2, .plan = Redraw(25, 0)},
-        EraseCase{.name = "OneColumnWide", .typed = "W", .columns = 1, .plan = Redraw(50, 0)},
+                  .plan = Backspaces(1)},
+        // Each row is full at once: the cursor is moved on after every character.
+        EraseCase{.name = "OneColumn", .typed = "a", .columns = 1, .plan = InPlace(51)},
+        EraseCase{.name = "OneColumnTab", .typed = "a\t", .columns = 1, .plan = InPlace(52)},
+        EraseCase{.name = "TwoColumnsWide", .typed = "W", .columns = 2, .plan = InPlace(26)},
+        EraseCase{.name = "OneColumnWide", .typed = "W", .columns = 1, .plan = InPlace(51)},
         EraseCase{
             .name = "NarrowerThanThePrompt", .typed = "ab", .columns = 40, .plan = Backspaces(1)},
         // The same line drawn at two widths: a Tab at column 79 is one space,
@@ -199,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{.name = "DrawnAtEighty",
                   .typed = Times(29, 'a') + "\tb",
                   .erased = 2,
-                  .plan = Redraw(1, 0)},
+                  .plan = InPlace(1)},
         EraseCase{.name = "DrawnAtAHundred",
                   .typed = Times(29, 'a') + "\tb",
                   .erased = 2,
@@ -209,19 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-void PrintTo(const RedrawPlan& plan, std::ostream* os) {
-  constexpr const char* Ways[] = {"nothing", "in place", "on a fresh line", "asking"};
-  *os << Ways[static_cast<int>(plan.how)] << ", " << plan.rowsUp << " rows up";
-}
-
 namespace {
-
-constexpr RedrawPlan Nothing{Redraw::Nothing, 0};
-constexpr RedrawPlan FreshLine{Redraw::FreshLine, 0};
-constexpr RedrawPlan Asking{Redraw::Asking, 0};
-constexpr RedrawPlan InPlace(std::size_t rowsUp) {
-  return {Redraw::InPlace, rowsUp};
-}
 
 struct RedrawCase {
   const char* name;
@@ -232,8 +248,11 @@ struct RedrawCase {
   // The narrowest width seen since the line was drawn; 0: none narrower.
   std::size_t narrowest = 0;
   ScreenEvent event = ScreenEvent::Resized;
-  CursorAnswer cursor{};
-  RedrawPlan plan;
+  // The terminal can be asked, as it then is after every new width.
+  bool terminalCanTell = false;
+  bool movedOn = true;
+  std::optional<CursorAnswer> cursor{};
+  LinePlan plan;
 };
 
 class LineRedraw : public testing::TestWithParam<RedrawCase> {};
@@ -242,9 +261,10 @@ TEST_P(LineRedraw, PlansTheRedraw) {
   const RedrawCase& c = GetParam();
   const std::vector<Glyph> glyphs = DrawnGlyphs(c.promptWidth, c.typed, c.drawnAt);
   const std::size_t narrowest = c.narrowest != 0 ? c.narrowest : std::min(c.drawnAt, c.columnsNow);
-  EXPECT_EQ(
-      PlanRedraw({c.promptWidth, glyphs, c.drawnAt}, {c.columnsNow, narrowest}, c.event, c.cursor),
-      c.plan);
+  EXPECT_EQ(PlanRedraw({c.promptWidth, glyphs, c.drawnAt, c.movedOn},
+                       {c.columnsNow, narrowest, c.terminalCanTell}, c.event,
+                       c.cursor ? &*c.cursor : nullptr),
+            c.plan);
 }
 
 // "room.tx" after the prompt takes 57 columns. A terminal that re-wraps lays
@@ -272,9 +292,22 @@ INSTANTIATE_TEST_SUITE_P(
                    .event = ScreenEvent::ContinuedAfterStop,
                    .plan = FreshLine},
         RedrawCase{.name = "OneRowWidened", .columnsNow = 100, .plan = InPlace(0)},
+        // The terminal may already be at a width the window has not told of.
+        RedrawCase{.name = "ANewWidthWhereTheTerminalCanTell",
+                   .columnsNow = 100,
+                   .terminalCanTell = true,
+                   .plan = Ask},
+        RedrawCase{.name = "ANewWidthToldWhereTheTerminalCanTell",
+                   .columnsNow = 100,
+                   .terminalCanTell = true,
+                   .cursor = Told(57),
+                   .plan = InPlace(0)},
+        RedrawCase{.name = "TheHeightAloneWhereTheTerminalCanTell",
+                   .terminalCanTell = true,
+                   .plan = InPlace(0)},
         RedrawCase{.name = "OneRowNarrowed", .drawnAt = 100, .columnsNow = 70, .plan = InPlace(0)},
         // Re-wrapped it takes two rows, cut still one: the cursor's column tells.
-        RedrawCase{.name = "NarrowedUntilItWraps", .columnsNow = 56, .plan = Asking},
+        RedrawCase{.name = "NarrowedUntilItWraps", .columnsNow = 56, .plan = Ask},
         RedrawCase{.name = "NarrowedUntilItWrapsAndReWrapped",
                    .columnsNow = 56,
                    .cursor = Told(1),
@@ -301,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         RedrawCase{.name = "AWrappedLineThatFitsOneRowNow",
                    .typed = Times(40, 'a'),
                    .columnsNow = 100,
-                   .plan = Asking},
+                   .plan = Ask},
         RedrawCase{.name = "AWrappedLineReWrappedOntoOneRow",
                    .typed = Times(40, 'a'),
                    .columnsNow = 100,
@@ -316,22 +349,51 @@ INSTANTIATE_TEST_SUITE_P(
                    .typed = Times(40, 'a'),
                    .columnsNow = 85,
                    .plan = InPlace(1)},
-        // The cursor waits at the margin: tmux tells of it one past the last column.
-        RedrawCase{.name = "AFullRowWidened",
+        // The cursor was moved on after the full row: a terminal that cuts
+        // keeps it on the next row, one that re-wraps takes it along, and it
+        // may stand past the margin there, or at the start of the next row.
+        RedrawCase{
+            .name = "AFullRowWidened", .typed = Times(30, 'a'), .columnsNow = 100, .plan = Ask},
+        RedrawCase{.name = "AFullRowWidenedToldOnItsRow",
                    .typed = Times(30, 'a'),
                    .columnsNow = 100,
+                   .cursor = Told(80),
                    .plan = InPlace(0)},
-        // A terminal that re-wraps may have put the cursor on the next row.
-        RedrawCase{.name = "AFullRowAtItsWidth", .typed = Times(30, 'a'), .plan = Asking},
-        RedrawCase{.name = "AFullRowToldAtTheMargin",
+        RedrawCase{.name = "AFullRowWidenedToldOnTheNextRow",
+                   .typed = Times(30, 'a'),
+                   .columnsNow = 100,
+                   .cursor = Told(0),
+                   .plan = InPlace(1)},
+        RedrawCase{.name = "AFullRowAtItsWidth", .typed = Times(30, 'a'), .plan = Ask},
+        RedrawCase{.name = "AFullRowToldPastTheMargin",
                    .typed = Times(30, 'a'),
                    .cursor = Told(80),
                    .plan = InPlace(0)},
-        // Column 0 fits the cursor gone on, and one cut back: they disagree.
         RedrawCase{.name = "AFullRowToldAtColumnZero",
                    .typed = Times(30, 'a'),
                    .cursor = Told(0),
-                   .plan = FreshLine},
+                   .plan = InPlace(1)},
+        // Three full rows at 38 columns, widened to 80: two rows re-wrapped.
+        RedrawCase{.name = "ThreeFullRowsWidened",
+                   .typed = Times(64, 'a'),
+                   .drawnAt = 38,
+                   .columnsNow = 80,
+                   .cursor = Told(34),
+                   .plan = InPlace(1)},
+        RedrawCase{.name = "ThreeFullRowsWidenedAndCut",
+                   .typed = Times(64, 'a'),
+                   .drawnAt = 38,
+                   .columnsNow = 80,
+                   .cursor = Told(0),
+                   .plan = InPlace(3)},
+        // A maximise: four rows at 50, one at 210, and the terminal asked.
+        RedrawCase{.name = "FourRowsMaximised",
+                   .typed = Times(150, 'a'),
+                   .drawnAt = 50,
+                   .columnsNow = 210,
+                   .terminalCanTell = true,
+                   .cursor = Told(200),
+                   .plan = InPlace(0)},
         // Drawn as one space at 80 columns, the Tab is one space at 100 too.
         RedrawCase{.name = "ATabAtTheMarginWidened",
                    .typed = Times(29, 'a') + "\tb",
@@ -353,10 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
         RedrawCase{.name = "ManyUnknownWidthsAtANewWidth",
                    .typed = Times(70, '?') + "room.txt",
                    .columnsNow = 100,
-                   .plan = Asking},
+                   .plan = Ask},
         RedrawCase{.name = "ManyUnknownWidthsAtTheSameWidth",
                    .typed = Times(70, '?') + "room.txt",
-                   .plan = Asking},
+                   .plan = Ask},
         RedrawCase{.name = "ManyUnknownWidthsToldOnlyTheSecondRowFits",
                    .typed = Times(70, '?') + "room.txt",
                    .columnsNow = 100,
@@ -378,6 +440,45 @@ INSTANTIATE_TEST_SUITE_P(
                    .columnsNow = 40,
                    .plan = InPlace(0)}),
     RowName());
+struct MarginCase {
+  const char* name;
+  std::size_t promptWidth = PromptWidth;
+  std::string typed;
+  std::size_t columns = 80;
+  bool endsThere;
+};
+
+class TheMargin : public testing::TestWithParam<MarginCase> {};
+
+// Only where every way fills the last row is the cursor moved on: a move
+// where some way does not fill it would take that way's cursor off its row.
+TEST_P(TheMargin, IsWhereEveryWayFillsTheLastRow) {
+  const MarginCase& c = GetParam();
+  const std::vector<Glyph> glyphs = DrawnGlyphs(c.promptWidth, c.typed, c.columns);
+  EXPECT_EQ(EndsAtTheMargin({c.promptWidth, glyphs, c.columns, false}), c.endsThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Margins, TheMargin,
+    testing::Values(
+        MarginCase{.name = "AFullRow", .typed = Times(30, 'a'), .endsThere = true},
+        MarginCase{.name = "ARowShort", .typed = Times(29, 'a'), .endsThere = false},
+        MarginCase{.name = "TwoFullRows", .typed = Times(110, 'a'), .endsThere = true},
+        MarginCase{
+            .name = "APromptThatFillsItsRow", .promptWidth = 80, .typed = "", .endsThere = true},
+        MarginCase{.name = "AMarkAfterAFullRow", .typed = Times(30, 'a') + "0", .endsThere = true},
+        MarginCase{.name = "ATabToTheMargin", .typed = Times(29, 'a') + "\t", .endsThere = true},
+        // Not where a wide character went on to the next row whole.
+        MarginCase{
+            .name = "AWideCharacterWrapped", .typed = Times(29, 'a') + "W", .endsThere = false},
+        MarginCase{.name = "AnUnknownWidthThatMayFillIt",
+                   .typed = Times(29, 'a') + "?",
+                   .endsThere = false},
+        MarginCase{
+            .name = "AWindowOfNoWidth", .typed = Times(30, 'a'), .columns = 0, .endsThere = false},
+        MarginCase{.name = "OneColumn", .typed = "a", .columns = 1, .endsThere = true}),
+    RowName());
+
 struct WordCase {
   const char* name;
   std::string typed;

@@ -36,9 +36,12 @@ struct termios EveryFlagSet() {
   return mode;
 }
 
-// From a mode with every flag set: exactly what the keys must not meet is
-// cleared, and every other flag and control character is kept.
-TEST(SingleKeyMode, TurnsOffWhatTheKeysMustNotMeet) {
+// From a mode with every flag set: exactly the flags written out here are
+// cleared, and every other flag and control character is kept. The list is a
+// second copy of SingleKeyModeOf's, on purpose: a flag added to it or dropped
+// from it must be changed here too, with a reason. What each flag does to a
+// run is the end-to-end tests' to show.
+TEST(SingleKeyMode, ClearsExactlyTheFlagsWrittenOutHere) {
   const struct termios user = EveryFlagSet();
   struct termios expected = user;
   expected.c_iflag &=
@@ -49,6 +52,8 @@ TEST(SingleKeyMode, TurnsOffWhatTheKeysMustNotMeet) {
   expected.c_cc[VMIN] = 1;
   expected.c_cc[VTIME] = 0;
   EXPECT_TRUE(ModeIs(SingleKeyModeOf(user), expected));
+  expected.c_lflag |= ISIG;
+  EXPECT_TRUE(ModeIs(SingleKeyModeOf(user, SignalKeys::On), expected)) << "with the signal keys";
 }
 
 TEST(SingleKeyMode, KeepsTheFramingAndFlowControl) {

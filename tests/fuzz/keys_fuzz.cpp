@@ -45,24 +45,25 @@ Wake WaitForScriptedByte(std::int64_t waitMs) {
     script.continuePending = false;
     const std::int64_t half = (script.nextArrivalMs - script.nowMs) / 2;
     script.nowMs += waitMs >= 0 && waitMs < half ? waitMs : half;
-    return {false, ScreenEvent::ContinuedAfterStop};
+    return {.event = ScreenEvent::ContinuedAfterStop};
   }
-  if (script.next == script.arrivals.size()) return {true};
+  if (script.next == script.arrivals.size()) return {.inputReady = true};
   const bool waiting = script.nextArrivalMs <= script.nowMs;
   if (waitMs >= 0 && !waiting && script.nowMs + waitMs <= script.nextArrivalMs) {
     script.nowMs += waitMs;
     return {};
   }
   script.nowMs = script.nextArrivalMs;
-  return {true};
+  return {.inputReady = true};
 }
 
-ReadResult ReadScriptedByte(std::uint8_t& byte) {
+ReadResult ReadScriptedByte(KeyBytes& pending) {
   if (script.next == script.arrivals.size()) return ReadResult::Ended;
   const ScriptedByte& arrival = script.arrivals[script.next++];
   script.nextArrivalMs = script.nowMs + arrival.pauseMs;
   script.continuePending = arrival.continued;
-  byte = arrival.byte;
+  pending.bytes.at(static_cast<std::size_t>(pending.length)) = arrival.byte;
+  pending.length = pending.length + 1;
   return ReadResult::Byte;
 }
 
@@ -84,7 +85,7 @@ void Drain(std::vector<std::uint8_t>& pending, std::int64_t msSinceLastByte,
 }
 
 // A sequence that fills the reader's room is cut off where it stands.
-constexpr std::size_t Room = std::tuple_size_v<decltype(KeyReader::pending)>;
+constexpr std::size_t Room = std::tuple_size_v<decltype(KeyBytes::bytes)>;
 
 void TakeOne(std::vector<std::uint8_t>& pending, std::vector<Key>& keys) {
   const KeyScan scan = ScanKey(pending, EscapeWaitMs);
@@ -122,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.arrivals.push_back({data[i], std::int64_t{pause >> 1U} * 8, (pause & 1U) != 0});
     if (data[i] == EnterByte) ++enters;
   }
-  KeyReader reader{{WaitForScriptedByte, ReadScriptedByte, ScriptedNow}, true, 0};
+  KeyBytes bytes;
+  KeyReader reader{{WaitForScriptedByte, ReadScriptedByte, ScriptedNow}, true, 0, &bytes};
   std::vector<Key> keys;
   std::size_t continues = 0;
   while (const std::optional<Arrival> arrival = NextKey(reader)) {

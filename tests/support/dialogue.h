@@ -63,10 +63,24 @@ inline std::string PlainVerdict(std::string_view direction) {
 inline const std::string PlainPause = "\n->";
 
 // The prompt's line drawn again over itself, from `rowsUp` rows above the
-// cursor: back to the row's start, up, the screen cleared below, the prompt.
+// cursor: back to the row's start, up, the prompt over itself, and the
+// screen cleared after it, before the name.
 inline std::string LineDrawnAgain(std::size_t rowsUp = 0) {
   const std::string up = rowsUp == 0 ? "" : "\x1b[" + std::to_string(rowsUp) + "A";
-  return "\r" + up + "\x1b[J" + std::string(Prompt);
+  return "\r" + up + std::string(Prompt) + "\x1b[J";
+}
+
+// The terminal's question of where its cursor is, and of its width.
+inline constexpr std::string_view CursorQuestion =
+    "\x1b[6n\x1b"
+    "7\x1b[999C\x1b[6n\x1b"
+    "8\x1b[5n";
+
+// A terminal's answer to it: its cursor at `row` and `column`, in a window
+// `columns` wide, all counted from 1 as the terminal counts.
+inline std::string CursorAnswerAt(int row, int column, int columns) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R\x1b[" +
+         std::to_string(row) + ";" + std::to_string(columns) + "R\x1b[0n";
 }
 
 // Through a pipe, after the prompt, each with the pause after it: the

@@ -29,10 +29,13 @@ std::string ShellFrom(const std::string& dir) {
          "' dash -i";
 }
 
-std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale) {
-  // Bytes left on the terminal come out of cat -v visibly, ESC as ^[.
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale,
+                                  std::chrono::milliseconds quiet) {
+  // Bytes left on the terminal come out of cat -v visibly, ESC as ^[; stty
+  // counts the silence that ends them in tenths of a second.
+  const std::string tenths = std::to_string(std::clamp<long>((quiet.count() + 99) / 100, 1, 255));
   return "cd '" + dir + "' && env TERM=xterm LC_ALL=" + std::string(locale) + " '" + ProgramPath() +
-         "'; printf '\\nleft:'; stty -icanon min 0 time 1; cat -v; " +
+         "'; printf '\\nleft:'; stty -icanon min 0 time " + tenths + "; cat -v; " +
          "echo ':end'; exec sleep 600";
 }
 
@@ -187,6 +190,14 @@ void ScreenRun::Resize(int columns, std::optional<int> rows) const {
   close(fd);
 }
 
+void ScreenRun::Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const {
+  for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
+    Tmux(socket, {"resize-window", "-x", std::to_string(widths[i])});
+    std::this_thread::sleep_for(apart);
+  }
+  if (!widths.empty()) Resize(widths.back());
+}
+
 pid_t ScreenRun::ProgramId() const {
   return ProgramUnder(windowId);
 }
@@ -205,14 +216,26 @@ void ScreenRun::Type(std::string_view bytes) const {
   Tmux(socket, keys);
 }
 
-std::vector<std::string> ScreenRun::Rows() const {
-  std::istringstream screen(Tmux(socket, {"capture-pane", "-p"}));
+namespace {
+
+std::vector<std::string> RowsOf(const std::string& captured) {
+  std::istringstream screen(captured);
   std::vector<std::string> rows;
   for (std::string row; std::getline(screen, row);) {
     row.erase(row.find_last_not_of(' ') + 1);
     rows.push_back(row);
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenRun::Rows() const {
+  return RowsOf(Tmux(socket, {"capture-pane", "-p"}));
+}
+
+std::vector<std::string> ScreenRun::RowsWithHistory() const {
+  return RowsOf(Tmux(socket, {"capture-pane", "-p", "-S", "-"}));
 }
 
 testing::AssertionResult OnePromptLineBelowTheBanner(const std::vector<std::string>& rows) {

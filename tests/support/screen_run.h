@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,7 +39,10 @@ std::string ProgramFrom(const std::string& dir, std::string_view locale);
 // The same, not in place of the shell: once the program has exited, the
 // shell shows what it left unread on the terminal, between "left:" and
 // ":end" (LeftNothing when nothing), and stays.
-std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale);
+// `quiet` is how long the terminal must stay silent before what is left is
+// taken to be all: behind a far link, an answer may still be on its way.
+std::string ProgramThenWhatIsLeft(const std::string& dir, std::string_view locale,
+                                  std::chrono::milliseconds quiet = std::chrono::milliseconds(100));
 inline constexpr std::string_view LeftNothing = "left::end";
 
 // The prompt's line as last drawn, from the last row that begins with
@@ -64,11 +68,19 @@ struct ScreenRun {
   // dragging its edge would. Returns once the window has the new size, which
   // reaches a command behind the relay only later.
   void Resize(int columns, std::optional<int> rows = {}) const;
+  // Makes the window each of `widths` wide in turn, `apart` from each other,
+  // as a drag or a maximise does, without waiting for the window to have
+  // each; returns once it has the last.
+  void Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const;
   // The program's process, wherever it stands in the window: the command,
   // its child or, behind the relay, the relay's; -1 while there is none.
   [[nodiscard]] pid_t ProgramId() const;
   // The window's rows as rendered, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
+  // The rows that scrolled off into the window's history, then Rows(): what
+  // the user can still scroll back to. tmux pushes rows above the cursor into
+  // its history where a line it re-wraps takes more rows.
+  [[nodiscard]] std::vector<std::string> RowsWithHistory() const;
   // Waits until a row holds `text`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
   // Waits until `count` rows begin with `start`; a failure shows the screen.

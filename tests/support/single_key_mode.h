@@ -15,18 +15,12 @@
 #include "terminal_mode.h"
 #include "terminal_run.h"
 
-// Whether the signal keys work: off where keys are read, on while none is,
-// as while the description is opened and read.
-enum class SignalKeys : std::uint8_t { Off, On };
-
 // The mode is the single-key mode made from `user`, the mode before the run,
 // with the signal keys as `keys` says.
 inline testing::AssertionResult InSingleKeyMode(const struct termios& mode,
                                                 const struct termios& user,
                                                 SignalKeys keys = SignalKeys::Off) {
-  struct termios expected = SingleKeyModeOf(user);
-  if (keys == SignalKeys::On) expected.c_lflag |= ISIG;
-  return ModeIs(mode, expected);
+  return ModeIs(mode, SingleKeyModeOf(user, keys));
 }
 
 // Waits, without sleeping blindly, until the terminal holds that mode.

@@ -20,11 +20,18 @@ void VtermRun::Type(std::string_view /*bytes*/) const {}
 
 void VtermRun::Resize(int /*columns*/, std::optional<int> /*rows*/) const {}
 
+void VtermRun::Drag(const std::vector<int>& /*widths*/, std::chrono::milliseconds /*apart*/) const {
+}
+
 pid_t VtermRun::ProgramId() const {
   return -1;
 }
 
 std::vector<std::string> VtermRun::Rows() const {
+  return {};
+}
+
+std::vector<std::string> VtermRun::RowsWithHistory() const {
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -28,6 +29,7 @@ struct VtermRun::Terminal {
   VTerm* vterm = nullptr;
   VTermScreen* screen = nullptr;
   mutable std::mutex lock;
+  std::vector<std::string> history;  // rows scrolled off the top, oldest first
   std::atomic<bool> ending{false};
   std::thread reader;
 
@@ -80,6 +82,34 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
+// The text of a row of cells, without its trailing blanks.
+std::string TextOf(const VTermScreenCell* cells, int width,
+                   const std::function<VTermScreenCell(int)>& cellAt = {}) {
+  std::string text;
+  for (int column = 0; column < width; ++column) {
+    const VTermScreenCell cell = cells != nullptr ? cells[column] : cellAt(column);
+    if (cell.chars[0] == 0) text += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      AppendUtf8(text, cell.chars[i]);
+    }
+    if (cell.width == 2) ++column;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int KeepScrolledRow(int columns, const VTermScreenCell* cells, void* user) {
+  static_cast<VtermRun::Terminal*>(user)->history.push_back(TextOf(cells, columns));
+  return 1;
+}
+
+// Only the rows that scroll off are kept; every other callback is left out.
+VTermScreenCallbacks KeepingHistory() {
+  VTermScreenCallbacks callbacks{};
+  callbacks.sb_pushline = KeepScrolledRow;
+  return callbacks;
+}
+
 }  // namespace
 
 bool VtermRun::Available() {
@@ -108,6 +138,8 @@ VtermRun::VtermRun(const std::string& command, const ScreenSetUp& setUp)
   vterm_set_utf8(t.vterm, 1);
   vterm_output_set_callback(t.vterm, Answer, &t);
   t.screen = vterm_obtain_screen(t.vterm);
+  static const VTermScreenCallbacks keepingHistory = KeepingHistory();
+  vterm_screen_set_callbacks(t.screen, &keepingHistory, &t);
   vterm_screen_reset(t.screen, 1);
   t.reader = std::thread([&t] { t.Read(); });
 }
@@ -133,6 +165,15 @@ void VtermRun::Type(std::string_view bytes) const {
 void VtermRun::Resize(int columns, std::optional<int> rows) const {
   Terminal& t = *terminal;
   const std::lock_guard<std::mutex> held(t.lock);
+  // What the program wrote before the resize reaches the terminal before it,
+  // as it would have in a terminal that reads all the time; the reader thread
+  // may not have come to it yet.
+  for (pollfd ready{t.master, POLLIN, 0}; poll(&ready, 1, 0) > 0;) {
+    char chunk[4096];
+    const ssize_t got = read(t.master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    vterm_input_write(t.vterm, chunk, static_cast<std::size_t>(got));
+  }
   int height = 0;
   int width = 0;
   vterm_get_size(t.vterm, &height, &width);
@@ -142,6 +183,13 @@ void VtermRun::Resize(int columns, std::optional<int> rows) const {
     static_cast<unsigned short>(height), static_cast<unsigned short>(columns), 0, 0
   };
   ioctl(t.master, TIOCSWINSZ, &size);
+}
+
+void VtermRun::Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const {
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(apart);
+    Resize(widths[i]);
+  }
 }
 
 pid_t VtermRun::ProgramId() const {
@@ -160,20 +208,21 @@ std::vector<std::string> VtermRun::Rows() const {
   int width = 0;
   vterm_get_size(t.vterm, &height, &width);
   std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(height));
   for (int row = 0; row < height; ++row) {
-    std::string text;
-    for (int column = 0; column < width; ++column) {
+    rows.push_back(TextOf(nullptr, width, [&](int column) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(t.screen, {row, column}, &cell);
-      if (cell.chars[0] == 0) text += ' ';
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-        AppendUtf8(text, cell.chars[i]);
-      }
-      if (cell.width == 2) ++column;
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(text);
+      return cell;
+    }));
   }
+  return rows;
+}
+
+std::vector<std::string> VtermRun::RowsWithHistory() const {
+  std::vector<std::string> rows = Rows();
+  const std::lock_guard<std::mutex> held(terminal->lock);
+  rows.insert(rows.begin(), terminal->history.begin(), terminal->history.end());
   return rows;
 }
 

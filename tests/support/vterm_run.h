@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,11 +35,16 @@ struct VtermRun {
   // Makes the terminal `columns` wide, and `rows` high where given, and then
   // tells the kernel, as a terminal whose window is dragged does.
   void Resize(int columns, std::optional<int> rows = {}) const;
+  // Makes the terminal each of `widths` wide in turn, `apart` from each
+  // other, as a drag or a maximise does.
+  void Drag(const std::vector<int>& widths, std::chrono::milliseconds apart) const;
   // The program's process, wherever it stands under the command; -1 while
   // there is none.
   [[nodiscard]] pid_t ProgramId() const;
   // The rows as the terminal holds them now, without trailing blanks.
   [[nodiscard]] std::vector<std::string> Rows() const;
+  // The rows that scrolled off the top, then Rows().
+  [[nodiscard]] std::vector<std::string> RowsWithHistory() const;
   // Waits until a row holds `text`; a failure shows the screen.
   [[nodiscard]] testing::AssertionResult WaitForText(std::string_view text) const;
   // Waits until `count` rows begin with `start`; a failure shows the screen.
