@@ -286,6 +286,43 @@ TEST(AnEraseAskedAbout, IsDrawnForAWidthThatCameMeanwhile) {
   EXPECT_EQ(run.output.substr(before), twice + redrawn);
 }
 
+// A terminal that answered late is slow, not silent: the next wait to draw
+// is fitted to its round trip, twice the 700 ms it took, so that an answer
+// after a second is still in time, and the line is drawn again in place.
+TEST_F(NarrowedLine, ASlowTerminalIsWaitedForAsLongAsItTakes) {
+  ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
+  std::this_thread::sleep_until(asked + 700ms);
+  run.Type(ReWrappedAnswer);
+  ASSERT_TRUE(run.WaitFor("\r\n" + shownFirst, beforeTheQuestion));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t widened = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, widened));
+  const auto askedAgain = Clock::now();
+  std::this_thread::sleep_until(askedAgain + 1000ms);
+  // At 100 columns the line is on one row again, its cursor at column 78.
+  run.Type(CursorAnswerAt(7, 78, 100));
+  const std::string redrawn = LineDrawnAgain() + typedFirst;
+  ASSERT_TRUE(run.WaitFor(redrawn, widened));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(widened), std::string(CursorQuestion) + redrawn);
+  ASSERT_NO_FATAL_FAILURE(FinishTheName());
+}
+
+// A signal that only interrupts, a resize here, while the way out waits for
+// an answer still due, does not end that wait.
+TEST_F(NarrowedLine, AResizeOnTheWayOutDoesNotEndItsWait) {
+  ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
+  run.Type(".txt\r");
+  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause, beforeTheQuestion));
+  run.Type("\r");
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAPollWithoutAMask(run.pid); }, &run));
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 70));
+  run.Type(ReWrappedAnswer);
+  EXPECT_TRUE(run.ExitsWith(0));
+  EXPECT_EQ(UnreadBytes(run), 0) << "the answer was left on the terminal";
+}
+
 // The way out of the program while an answer is still due.
 enum class WayOut : std::uint8_t { Exit, Terminate };
 
