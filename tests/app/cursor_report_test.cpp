@@ -428,8 +428,11 @@ TEST_P(NeverAsked, WhereTheAnswerWouldReachAnotherReader) {
   run.Start(GetParam().setUp);
   ASSERT_TRUE(run.WaitFor(PromptStart));
   ASSERT_TRUE(run.WaitingForKeys());
+  const auto resized = Clock::now();
   ASSERT_NO_FATAL_FAILURE(Resize(run, 30));
   ASSERT_TRUE(run.WaitingForKeys());
+  // No wait for an answer that cannot come: once the width has held still.
+  EXPECT_TRUE(WithinTheBound(resized, 0));
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor("kelet"));
   EXPECT_EQ(Questions(run.output), 0U) << Visible(run.output);
@@ -505,6 +508,32 @@ TEST_P(StoppedWhileAsking, KeepsTheAnswerFromTheShell) {
   const std::size_t paused = run.output.size();
   run.Type("\r");
   ExpectShellBackInItsMode(paused);
+}
+
+// A terminal that never answers by the end of its bound, during a stop, is
+// silent: continued, the program does not ask it again.
+class StoppedWhileSilent : public ShellJob {};
+
+TEST_F(StoppedWhileSilent, IsNotAskedAgainOnceContinued) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(WaitingForKeys(program));
+  run.Type(std::string(27, 'x'));
+  ASSERT_TRUE(run.WaitFor(std::string(27, 'x')));
+  ASSERT_TRUE(WaitingForKeys(program));
+  const std::size_t before = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 60));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, before));
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  // Read all the program writes while it comes back to its wait for keys.
+  const auto waitsForKeys = [&] { return static_cast<bool>(WaitingForKeys(program, 0ms)); };
+  ASSERT_TRUE(WaitUntil(waitsForKeys, &run));
+  const std::size_t continued = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(WaitUntil(waitsForKeys, &run));
+  EXPECT_EQ(Questions(run.output.substr(continued)), 0U) << Visible(run.output.substr(continued));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, StoppedWhileAsking,
