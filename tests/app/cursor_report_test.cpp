@@ -287,11 +287,11 @@ TEST(AnEraseAskedAbout, IsDrawnForAWidthThatCameMeanwhile) {
 }
 
 // A terminal that answered late is slow, not silent: the next wait to draw
-// is fitted to its round trip, twice the 700 ms it took, so that an answer
-// after a second is still in time, and the line is drawn again in place.
+// is fitted to its round trip, twice the 1300 ms it took, so that an answer
+// after two seconds is still in time, and the line is drawn again in place.
 TEST_F(NarrowedLine, ASlowTerminalIsWaitedForAsLongAsItTakes) {
   ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
-  std::this_thread::sleep_until(asked + 700ms);
+  std::this_thread::sleep_until(asked + 1300ms);
   run.Type(ReWrappedAnswer);
   ASSERT_TRUE(run.WaitFor("\r\n" + shownFirst, beforeTheQuestion));
   ASSERT_TRUE(run.WaitingForKeys());
@@ -299,7 +299,7 @@ TEST_F(NarrowedLine, ASlowTerminalIsWaitedForAsLongAsItTakes) {
   ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
   ASSERT_TRUE(run.WaitFor(CursorQuestion, widened));
   const auto askedAgain = Clock::now();
-  std::this_thread::sleep_until(askedAgain + 1000ms);
+  std::this_thread::sleep_until(askedAgain + 2000ms);
   // At 100 columns the line is on one row again, its cursor at column 78.
   run.Type(CursorAnswerAt(7, 78, 100));
   const std::string redrawn = LineDrawnAgain() + typedFirst;
@@ -365,11 +365,11 @@ TEST_P(LateAnswer, IsReadOnTheWayOut) {
 INSTANTIATE_TEST_SUITE_P(
     Links, LateAnswer,
     testing::Values(LateAnswerCase{"AtAHundredMsThenAnExit", 100, WayOut::Exit},
-                    LateAnswerCase{"AtSixHundredMsThenAnExit", 600, WayOut::Exit},
-                    LateAnswerCase{"AtASecondAndAHalfThenAnExit", 1500, WayOut::Exit},
+                    LateAnswerCase{"AtASecondAndAFifthThenAnExit", 1200, WayOut::Exit},
+                    LateAnswerCase{"AtTwoSecondsAndAHalfThenAnExit", 2500, WayOut::Exit},
                     LateAnswerCase{"AtAHundredMsAfterASigterm", 100, WayOut::Terminate},
-                    LateAnswerCase{"AtSixHundredMsAfterASigterm", 600, WayOut::Terminate},
-                    LateAnswerCase{"AtASecondAndAHalfAfterASigterm", 1500, WayOut::Terminate}),
+                    LateAnswerCase{"AtASecondAndAFifthAfterASigterm", 1200, WayOut::Terminate},
+                    LateAnswerCase{"AtTwoSecondsAndAHalfAfterASigterm", 2500, WayOut::Terminate}),
     RowName());
 
 // Only a whole answer ends what the way out reads: a capital R typed
@@ -538,8 +538,8 @@ TEST_F(StoppedWhileSilent, IsNotAskedAgainOnceContinued) {
 
 INSTANTIATE_TEST_SUITE_P(Links, StoppedWhileAsking,
                          testing::Values(StopCase{"AtAHundredMs", 100},
-                                         StopCase{"AtSixHundredMs", 600},
-                                         StopCase{"AtASecondAndAHalf", 1500}),
+                                         StopCase{"AtASecondAndAFifth", 1200},
+                                         StopCase{"AtTwoSecondsAndAHalf", 2500}),
                          RowName());
 
 }  // namespace
