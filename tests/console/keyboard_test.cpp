@@ -183,6 +183,25 @@ TEST_F(Scripted, AKeysSequenceAfterTheAnswerIsCutAsEver) {
   EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Byte('A')));
 }
 
+// A wait whose time is up when it begins waits for nothing: a deadline
+// passed, or a key's sequence whose wait is over, is cut there and then,
+// however soon the next byte comes.
+TEST_F(Scripted, AWaitWhoseTimeIsUpWaitsForNothing) {
+  script = {{{Answer, 1600}}, 0, 0, false, 1500};
+  NoteQuestion(0);
+  EXPECT_EQ(AwaitCursorAnswer(reader, 1000), CursorAnswer{});
+  ForgetQuestions();
+  script = {{{"\x1bO"}, {"P", 900}}, 0, 0, false, 0};
+  KeyReader fresh{{WaitForScript, ReadScript, ScriptNow}, true, 0, &bytes};
+  bytes.length = 0;
+  // Its first bytes read by a wait that ends at once, and the clock on past
+  // their wait before the next one.
+  EXPECT_EQ(NextKey(fresh, 0), std::nullopt);
+  script.nowMs = 700;
+  EXPECT_EQ(NextLineKey(fresh), std::optional<Arrival>(Ignored));
+  EXPECT_EQ(NextLineKey(fresh), std::optional<Arrival>(Byte('P')));
+}
+
 // An answer that has not come within its bound will not: the terminal is
 // silent, and what comes after is read as the keys it looks like.
 TEST_F(Scripted, AnAnswerPastItsBoundIsNoAnswer) {
