@@ -257,6 +257,28 @@ TEST_F(NarrowedLine, AWidthAheadOfTheWindowIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(FinishTheName());
 }
 
+// A line drawn again for a new width that ends at the margin there is moved
+// on from it anew, though it was moved on at the width before: 30 letters
+// fill the row at 80, and two rows at 40, where the prompt takes 50.
+TEST(ALineDrawnAgainToTheMargin, IsMovedOnFromItAnew) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  const std::string row(30, 'x');
+  run.Type(row);
+  ASSERT_TRUE(run.WaitFor(row + " \r"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t before = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 40));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, before));
+  // Re-wrapped onto two full rows, the cursor waits at the second's margin.
+  run.Type(CursorAnswerAt(7, 40, 40));
+  const std::string redrawn = LineDrawnAgain(1) + row + " \r";
+  ASSERT_TRUE(run.WaitFor(redrawn, before));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(before), std::string(CursorQuestion) + redrawn);
+}
+
 // An erase that asks, and a window that changes before the answer comes:
 // the line is drawn again for the new width, without the character erased,
 // rather than erased as it stood at a width gone. Unknown widths (U+0378)
