@@ -37,10 +37,11 @@ struct CursorAnswer {
 inline constexpr std::int64_t AnswerBoundMs = 3000;
 
 // How long the line waits for an answer before it draws without one, while
-// the terminal's round trip is not known: as long as the bytes of one key
-// may take, which come over the same link. Once an answer has come, early
-// or late, the wait is twice the longest round trip seen, within the bound.
-inline constexpr std::int64_t FirstAnswerWaitMs = EscapeWaitMs;
+// the terminal's round trip is not known: twice what the bytes of one key
+// may take over the same link, since the question goes out and the answer
+// comes back. Once an answer has come, early or late, the wait is twice the
+// longest round trip seen, within the bound.
+inline constexpr std::int64_t FirstAnswerWaitMs = 2 * EscapeWaitMs;
 
 // Whether the terminal may be asked now: it can answer (Console.cursorReports),
 // it has not been silent, single-key mode is on and the program is in the

@@ -257,6 +257,28 @@ TEST_F(NarrowedLine, AWidthAheadOfTheWindowIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(FinishTheName());
 }
 
+// A line drawn again for a new width that ends at the margin there is moved
+// on from it anew, though it was moved on at the width before: 30 letters
+// fill the row at 80, and two rows at 40, where the prompt takes 50.
+TEST(ALineDrawnAgainToTheMargin, IsMovedOnFromItAnew) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  const std::string row(30, 'x');
+  run.Type(row);
+  ASSERT_TRUE(run.WaitFor(row + " \r"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t before = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 40));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, before));
+  // Re-wrapped onto two full rows, the cursor waits at the second's margin.
+  run.Type(CursorAnswerAt(7, 40, 40));
+  const std::string redrawn = LineDrawnAgain(1) + row + " \r";
+  ASSERT_TRUE(run.WaitFor(redrawn, before));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(before), std::string(CursorQuestion) + redrawn);
+}
+
 // An erase that asks, and a window that changes before the answer comes:
 // the line is drawn again for the new width, without the character erased,
 // rather than erased as it stood at a width gone. Unknown widths (U+0378)
@@ -284,6 +306,43 @@ TEST(AnEraseAskedAbout, IsDrawnForAWidthThatCameMeanwhile) {
   ASSERT_TRUE(run.WaitFor(redrawn, before));
   ASSERT_TRUE(run.WaitingForKeys());
   EXPECT_EQ(run.output.substr(before), twice + redrawn);
+}
+
+// A terminal that answered late is slow, not silent: the next wait to draw
+// is fitted to its round trip, twice the 1300 ms it took, so that an answer
+// after two seconds is still in time, and the line is drawn again in place.
+TEST_F(NarrowedLine, ASlowTerminalIsWaitedForAsLongAsItTakes) {
+  ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
+  std::this_thread::sleep_until(asked + 1300ms);
+  run.Type(ReWrappedAnswer);
+  ASSERT_TRUE(run.WaitFor("\r\n" + shownFirst, beforeTheQuestion));
+  ASSERT_TRUE(run.WaitingForKeys());
+  const std::size_t widened = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, widened));
+  const auto askedAgain = Clock::now();
+  std::this_thread::sleep_until(askedAgain + 2000ms);
+  // At 100 columns the line is on one row again, its cursor at column 78.
+  run.Type(CursorAnswerAt(7, 78, 100));
+  const std::string redrawn = LineDrawnAgain() + typedFirst;
+  ASSERT_TRUE(run.WaitFor(redrawn, widened));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_EQ(run.output.substr(widened), std::string(CursorQuestion) + redrawn);
+  ASSERT_NO_FATAL_FAILURE(FinishTheName());
+}
+
+// A signal that only interrupts, a resize here, while the way out waits for
+// an answer still due, does not end that wait.
+TEST_F(NarrowedLine, AResizeOnTheWayOutDoesNotEndItsWait) {
+  ASSERT_NO_FATAL_FAILURE(NarrowUntilAsked());
+  run.Type(".txt\r");
+  ASSERT_TRUE(run.WaitFor(Verdict("kelet") + Pause, beforeTheQuestion));
+  run.Type("\r");
+  ASSERT_TRUE(WaitUntil([&] { return SleepsInAPollWithoutAMask(run.pid); }, &run));
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 70));
+  run.Type(ReWrappedAnswer);
+  EXPECT_TRUE(run.ExitsWith(0));
+  EXPECT_EQ(UnreadBytes(run), 0) << "the answer was left on the terminal";
 }
 
 // The way out of the program while an answer is still due.
@@ -328,11 +387,11 @@ TEST_P(LateAnswer, IsReadOnTheWayOut) {
 INSTANTIATE_TEST_SUITE_P(
     Links, LateAnswer,
     testing::Values(LateAnswerCase{"AtAHundredMsThenAnExit", 100, WayOut::Exit},
-                    LateAnswerCase{"AtSixHundredMsThenAnExit", 600, WayOut::Exit},
-                    LateAnswerCase{"AtASecondAndAHalfThenAnExit", 1500, WayOut::Exit},
+                    LateAnswerCase{"AtASecondAndAFifthThenAnExit", 1200, WayOut::Exit},
+                    LateAnswerCase{"AtTwoSecondsAndAHalfThenAnExit", 2500, WayOut::Exit},
                     LateAnswerCase{"AtAHundredMsAfterASigterm", 100, WayOut::Terminate},
-                    LateAnswerCase{"AtSixHundredMsAfterASigterm", 600, WayOut::Terminate},
-                    LateAnswerCase{"AtASecondAndAHalfAfterASigterm", 1500, WayOut::Terminate}),
+                    LateAnswerCase{"AtASecondAndAFifthAfterASigterm", 1200, WayOut::Terminate},
+                    LateAnswerCase{"AtTwoSecondsAndAHalfAfterASigterm", 2500, WayOut::Terminate}),
     RowName());
 
 // Only a whole answer ends what the way out reads: a capital R typed
@@ -391,8 +450,11 @@ TEST_P(NeverAsked, WhereTheAnswerWouldReachAnotherReader) {
   run.Start(GetParam().setUp);
   ASSERT_TRUE(run.WaitFor(PromptStart));
   ASSERT_TRUE(run.WaitingForKeys());
+  const auto resized = Clock::now();
   ASSERT_NO_FATAL_FAILURE(Resize(run, 30));
   ASSERT_TRUE(run.WaitingForKeys());
+  // No wait for an answer that cannot come: once the width has held still.
+  EXPECT_TRUE(WithinTheBound(resized, 0));
   run.Type(ExamplePath("room.txt") + "\r");
   ASSERT_TRUE(run.WaitFor("kelet"));
   EXPECT_EQ(Questions(run.output), 0U) << Visible(run.output);
@@ -470,10 +532,36 @@ TEST_P(StoppedWhileAsking, KeepsTheAnswerFromTheShell) {
   ExpectShellBackInItsMode(paused);
 }
 
+// A terminal that never answers by the end of its bound, during a stop, is
+// silent: continued, the program does not ask it again.
+class StoppedWhileSilent : public ShellJob {};
+
+TEST_F(StoppedWhileSilent, IsNotAskedAgainOnceContinued) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(WaitingForKeys(program));
+  run.Type(std::string(27, 'x'));
+  ASSERT_TRUE(run.WaitFor(std::string(27, 'x')));
+  ASSERT_TRUE(WaitingForKeys(program));
+  const std::size_t before = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 60));
+  ASSERT_TRUE(run.WaitFor(CursorQuestion, before));
+  kill(program, SIGTSTP);
+  ASSERT_TRUE(run.WaitFor(ShellPrompt, before));
+  ASSERT_NO_FATAL_FAILURE(Continue());
+  // Read all the program writes while it comes back to its wait for keys.
+  const auto waitsForKeys = [&] { return static_cast<bool>(WaitingForKeys(program, 0ms)); };
+  ASSERT_TRUE(WaitUntil(waitsForKeys, &run));
+  const std::size_t continued = run.output.size();
+  ASSERT_NO_FATAL_FAILURE(Resize(run, 100));
+  ASSERT_TRUE(WaitUntil(waitsForKeys, &run));
+  EXPECT_EQ(Questions(run.output.substr(continued)), 0U) << Visible(run.output.substr(continued));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, StoppedWhileAsking,
                          testing::Values(StopCase{"AtAHundredMs", 100},
-                                         StopCase{"AtSixHundredMs", 600},
-                                         StopCase{"AtASecondAndAHalf", 1500}),
+                                         StopCase{"AtASecondAndAFifth", 1200},
+                                         StopCase{"AtTwoSecondsAndAHalf", 2500}),
                          RowName());
 
 }  // namespace

@@ -58,6 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
                               StandardOutput::FullNonBlockingPipe}),
     RowName());
 
+// Piped bytes are the name as they are: an escape sequence among them is no
+// key to decode, and stays in the name opened.
+TEST(PipedName, KeepsTheBytesOfAnEscapeSequence) {
+  const ScratchFile file(ReadFile(ExamplePath("room.txt")), "a\x1b[Ab.txt");
+  const PipeResult result = RunWithPipes(file.path + "\n");
+  EXPECT_EQ(result.output, PlainBanner() + Kelet);
+  EXPECT_TRUE(ExitedWith(result.status, 0));
+}
+
 TEST(PipedName, OnlyTheFirst255BytesNameTheFile) {
   const std::string fileName(200, 'r');
   const ScratchFile file(RoomText, fileName);

@@ -400,6 +400,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\n", false}),
     RowName());
 
+// A name that fills its row to the last column leaves the cursor waiting to
+// wrap, where terminals disagree on where it stands: before the program
+// waits for the next key, a space takes the cursor on to the next row, and
+// the next character typed covers it.
+TEST(TypedName, MovesTheCursorOnFromTheMarginBeforeItWaits) {
+  TerminalRun run;
+  run.Start();
+  ASSERT_TRUE(run.WaitFor(Prompt));
+  // The prompt takes 50 of the 80 columns: 30 letters fill the row.
+  const std::string row(30, 'x');
+  run.Type(row);
+  ASSERT_TRUE(run.WaitFor(row + " \r"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  run.Type("y");
+  ASSERT_TRUE(run.WaitFor(row + " \ry"));
+  ASSERT_TRUE(run.WaitingForKeys());
+  EXPECT_TRUE(run.output.ends_with(std::string(Prompt) + row + " \ry")) << run.Written();
+}
+
 // The first character of a wrapped row is taken back along its row, but
 // most terminals do not take BS back over the right margin: erasing the
 // character before it goes up a row and draws the line again.

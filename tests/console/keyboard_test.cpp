@@ -36,14 +36,14 @@ bool ScriptDone() {
   return script.next == script.arrivals.size();
 }
 
+// Once all has arrived, the input ends, which the read finds.
 Wake WaitForScript(std::int64_t waitMs) {
   if (ScriptDone()) {
     if (script.resizeAtTheEnd) {
       script.resizeAtTheEnd = false;
       return {.event = ScreenEvent::Resized};
     }
-    script.nowMs += waitMs < 0 ? 0 : waitMs;
-    return {};
+    return {.inputReady = true};
   }
   const std::int64_t due = script.arrivals[script.next].atMs;
   if (due <= script.nowMs) return {.inputReady = true};
@@ -172,6 +172,34 @@ TEST_F(Scripted, AnAnswerIsReadWholeHoweverItsBytesAreSpread) {
   NoteQuestion(0);
   EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Byte('x')));
   EXPECT_EQ(QuestionsDue(), 0U);
+}
+
+// Once the answers due are in, a key's sequence is cut short after the wait
+// of a key's sequence again, not after an answer's bound.
+TEST_F(Scripted, AKeysSequenceAfterTheAnswerIsCutAsEver) {
+  script = {{{Answer}, {"\x1b[", 10}, {"A", 10 + EscapeWaitMs + 100}}, 0, 0, false, 0};
+  NoteQuestion(0);
+  EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Ignored));
+  EXPECT_EQ(NextLineKey(reader), std::optional<Arrival>(Byte('A')));
+}
+
+// A wait whose time is up when it begins waits for nothing: a deadline
+// passed, or a key's sequence whose wait is over, is cut there and then,
+// however soon the next byte comes.
+TEST_F(Scripted, AWaitWhoseTimeIsUpWaitsForNothing) {
+  script = {{{Answer, 1600}}, 0, 0, false, 1500};
+  NoteQuestion(0);
+  EXPECT_EQ(AwaitCursorAnswer(reader, 1000), CursorAnswer{});
+  ForgetQuestions();
+  script = {{{"\x1bO"}, {"P", 900}}, 0, 0, false, 0};
+  KeyReader fresh{{WaitForScript, ReadScript, ScriptNow}, true, 0, &bytes};
+  bytes.length = 0;
+  // Its first bytes read by a wait that ends at once, and the clock on past
+  // their wait before the next one.
+  EXPECT_EQ(NextKey(fresh, 0), std::nullopt);
+  script.nowMs = 700;
+  EXPECT_EQ(NextLineKey(fresh), std::optional<Arrival>(Ignored));
+  EXPECT_EQ(NextLineKey(fresh), std::optional<Arrival>(Byte('P')));
 }
 
 // An answer that has not come within its bound will not: the terminal is

@@ -157,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{.name = "ACharacterAfterAMarkAfterAFullRow",
                   .typed = Times(30, 'a') + "0b",
                   .plan = Backspaces(1)},
+        // Told at the last column, the cursor waits at the margin or stands
+        // there: not all the ways that fit can be backspaced.
+        EraseCase{.name = "AnUnknownWidthThatMayFillTheRowToldItsLastColumn",
+                  .typed = Times(28, 'a') + "?b",
+                  .movedOn = false,
+                  .cursor = Told(79),
+                  .plan = InPlace(0, 1)},
         // Backspaces took the cursor back to the start of the row, where the
         // ways that fill the row before it stand too.
         EraseCase{.name = "AnUnknownWidthThatMayFillTheRowBackspacedTo",
@@ -373,6 +380,24 @@ INSTANTIATE_TEST_SUITE_P(
                    .typed = Times(30, 'a'),
                    .cursor = Told(0),
                    .plan = InPlace(1)},
+        // Typed ahead, the cursor was not moved on: re-wrapped onto two full
+        // rows, it may stand at the start of a third; a terminal that cuts
+        // tells it at the last column, as most do, or past it.
+        RedrawCase{.name = "AFullRowNotMovedOnReWrappedToTwoFullRows",
+                   .typed = Times(30, 'a'),
+                   .columnsNow = 40,
+                   .movedOn = false,
+                   .cursor = Told(0),
+                   .plan = InPlace(2)},
+        // xterm.js and tmux tell of it one past the old margin, as cut.
+        RedrawCase{.name = "AFullRowNotMovedOnToldPastItsOldMargin",
+                   .typed = Times(30, 'a'),
+                   .drawnAt = 80,
+                   .columnsNow = 100,
+                   .terminalCanTell = true,
+                   .movedOn = false,
+                   .cursor = Told(80),
+                   .plan = InPlace(0)},
         // Three full rows at 38 columns, widened to 80: two rows re-wrapped.
         RedrawCase{.name = "ThreeFullRowsWidened",
                    .typed = Times(64, 'a'),
