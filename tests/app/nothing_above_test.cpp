@@ -299,11 +299,22 @@ void ExpectTheMarginToLeaveOneLine(const MarginCase& c) {
   const Terminal screen(ProgramThenWhatIsLeft(file.dir, "C"),
                         {.columns = c.columns, .rows = c.rows});
   ASSERT_TRUE(screen.WaitForRow(PromptStart));
+  // Each width comes once the terminal shows the line as drawn at the last:
+  // a program waiting for keys may have output still on its way through the
+  // pty, which a terminal would otherwise draw at the new width.
+  const auto shownAt = [&](int width) {
+    return WaitUntil([&] {
+      return ShownLine(screen.Rows(), static_cast<std::size_t>(width), "helyes irany") ==
+             std::string(Prompt) + name;
+    });
+  };
   screen.Type(name);
   ASSERT_TRUE(WaitingForKeys(screen.ProgramId()));
+  ASSERT_TRUE(shownAt(c.columns));
   for (const int width : c.widths) {
     screen.Resize(width);
     ASSERT_TRUE(WaitingForKeys(screen.ProgramId()));
+    ASSERT_TRUE(shownAt(width)) << testing::PrintToString(screen.Rows());
   }
   screen.Type("\r");
   ExpectTheLineAndWhatIsAbove(screen, c.rows > 10 ? std::optional(Banner) : std::nullopt, name,

@@ -217,10 +217,12 @@ void XtermJsRun::Terminal::Run() {
 
 // The program's output goes to node in the order it came, between the
 // resizes and the questions for the rows that came between it.
+// Read with the lock held, so that a resize that reads what is left first
+// keeps the order.
 void XtermJsRun::Terminal::ReadOutput() {
+  const std::lock_guard<std::mutex> held(lock);
   std::string output;
   const bool open = ReadSome(master, output);
-  const std::lock_guard<std::mutex> held(lock);
   if (!output.empty()) forNode += "output " + std::to_string(output.size()) + "\n" + output;
   if (!open) commandsSideOpen = false;
 }
@@ -351,6 +353,16 @@ void XtermJsRun::Resize(int columns, std::optional<int> rows) const {
   struct winsize size {};
   {
     const std::lock_guard<std::mutex> held(t.lock);
+    // What the program wrote before the resize reaches the terminal before
+    // it, as it would in a terminal that reads all the time; the thread may
+    // not have come to it yet.
+    if (t.commandsSideOpen) {
+      for (pollfd ready{t.master, POLLIN, 0}; poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);) {
+        std::string output;
+        if (!ReadSome(t.master, output) || output.empty()) break;
+        t.forNode += "output " + std::to_string(output.size()) + "\n" + output;
+      }
+    }
     t.columns = columns;
     t.rows = rows.value_or(t.rows);
     t.Queue("resize " + std::to_string(t.columns) + " " + std::to_string(t.rows) + "\n");
