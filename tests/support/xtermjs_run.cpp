@@ -357,7 +357,8 @@ void XtermJsRun::Resize(int columns, std::optional<int> rows) const {
     // it, as it would in a terminal that reads all the time; the thread may
     // not have come to it yet.
     if (t.commandsSideOpen) {
-      for (pollfd ready{t.master, POLLIN, 0}; poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN);) {
+      for (pollfd ready{t.master, POLLIN, 0};
+           poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;) {
         std::string output;
         if (!ReadSome(t.master, output) || output.empty()) break;
         t.forNode += "output " + std::to_string(output.size()) + "\n" + output;
