@@ -67,6 +67,20 @@ TEST_F(TerminalDialogue, AnEmptyNameAsksAgain) {
                             Verdict("kelet") + Pause);
 }
 
+// Typed keys are no file's CR LF: a Ctrl-J after an Enter ends a line of
+// its own.
+TEST_F(TerminalDialogue, ACtrlJAfterAnEnterIsALineEndOfItsOwn) {
+  const std::string again = "\r\n" + ErrorLine("nulla hosszusagu string.") + std::string(Prompt);
+  run.Type("\r");
+  ASSERT_TRUE(run.WaitFor(again));
+  run.Type("\n");
+  ASSERT_TRUE(run.WaitFor(again + again));
+  run.Type(ExamplePath("room.txt") + "\r\r");
+  ExpectCleanExit();
+  EXPECT_EQ(run.output, TerminalBanner() + again + again + ExamplePath("room.txt") + "\r\n" +
+                            Verdict("kelet") + Pause);
+}
+
 TEST_F(TerminalDialogue, ThePauseIgnoresEveryKeyButEnter) {
   Answer("/nonexistent/room.txt");
   const std::string shown = run.output;

@@ -207,6 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                   .movedOn = false,
                   .cursor = Told(80),
                   .plan = InPlace(0, 1)},
+        // Drawn as two spaces from column 78; after two characters of two
+        // columns it starts the next row, after one it reaches onto it: its
+        // spaces are then on two rows, and none of the cursor's can be
+        // blanked.
+        EraseCase{.name = "ATabReachingOntoTheNextRow",
+                  .typed = Times(26, 'a') + "??\t",
+                  .cursor = Told(1),
+                  .plan = InPlace(1)},
         // A window that tells no width is at least 80 columns wide.
         EraseCase{.name = "NoWidthByBackspace", .typed = "ab", .columns = 0, .plan = Backspaces(1)},
         EraseCase{
@@ -222,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                   .columns = 0,
                   .cursor = Told(1),
                   .plan = Backspaces(1)},
+        // Up to two columns each: told beyond 80, the window is as wide as
+        // the widest of them make the line.
+        EraseCase{.name = "NoWidthToldPastEightyByUnknownWidths",
+                  .typed = Times(20, '?') + "ab",
+                  .columns = 0,
+                  .cursor = Told(85),
+                  .plan = InPlace(0, 1)},
         // Each row is full at once: the cursor is moved on after every character.
         EraseCase{.name = "OneColumn", .typed = "a", .columns = 1, .plan = InPlace(51)},
         EraseCase{.name = "OneColumnTab", .typed = "a\t", .columns = 1, .plan = InPlace(52)},
@@ -458,6 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A window that tells no width is at least 80 columns wide.
         RedrawCase{.name = "AWidthReportedAtLast", .drawnAt = 0, .plan = InPlace(0)},
         RedrawCase{.name = "AWidthNoLongerReported", .columnsNow = 0, .plan = InPlace(0)},
+        // Whatever widths came in between, a terminal that cuts holds its
+        // cursor anywhere left of where it was.
+        RedrawCase{.name = "AWidthNoLongerReportedToldACutColumn",
+                   .drawnAt = 30,
+                   .columnsNow = 0,
+                   .cursor = Told(10),
+                   .plan = InPlace(1)},
         // The pause's "->".
         RedrawCase{.name = "ThePauseAtANewWidth",
                    .promptWidth = 2,
