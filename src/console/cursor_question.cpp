@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -219,9 +218,7 @@ void ReadAnswersStillDue(bool keep) {
   std::uint8_t byte = 0;
   while (answered < due && ReadByteBefore(deadline, byte)) {
     MakeRoom(pending, scanned);
-    pending.bytes[static_cast<std::size_t>(pending.length)] = byte;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    pending.length = pending.length + 1;
+    Append(pending, byte);
     answered += StatusReportsIn(pending, scanned);
     if (keep) console.bytesAddedAtAStop = 1;
   }

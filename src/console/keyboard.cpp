@@ -1,10 +1,8 @@
 #include "console/keyboard.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -20,12 +18,6 @@ Wake WaitForStandardInput(std::int64_t waitMs) {
   return WaitForInput(waitMs);
 }
 
-void Append(KeyBytes& pending, std::uint8_t byte) {
-  pending.bytes.at(static_cast<std::size_t>(pending.length)) = byte;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  pending.length = pending.length + 1;
-}
-
 // A byte that is there is read and kept with every signal held, so that no
 // stop's handler, which appends what it reads, comes between the two. A
 // read that may wait (the end of input, a hang-up, a byte another reader
@@ -35,8 +27,7 @@ void Append(KeyBytes& pending, std::uint8_t byte) {
 ReadResult ReadStandardInput(KeyBytes& pending) {
   std::uint8_t byte = 0;
   ssize_t got = 0;
-  int waiting = 0;
-  if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) {
+  if (BytesWaiting(STDIN_FILENO) > 0) {
     const SignalsHeld held;
     got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) Append(pending, byte);
@@ -195,8 +186,7 @@ std::optional<Arrival> NextLineKey(KeyReader& reader) {
 bool KeyWaiting() {
   const KeyReader& reader = StandardInput();
   if (!reader.held.empty() || ScanKey(Pending(reader), 0).complete) return true;
-  int waiting = 0;
-  return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+  return BytesWaiting(STDIN_FILENO) > 0;
 }
 
 std::optional<Arrival> ReadKey() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,14 @@ struct KeyBytes {
   std::array<std::uint8_t, 256> bytes{};
   volatile std::sig_atomic_t length = 0;
 };
+
+// Puts `byte` after the others, where there is room for it: the byte is in
+// place before the length that a handler reads tells of it.
+inline void Append(KeyBytes& pending, std::uint8_t byte) {
+  pending.bytes[static_cast<std::size_t>(pending.length)] = byte;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  pending.length = pending.length + 1;
+}
 
 enum class ReadResult : std::uint8_t {
   Byte,

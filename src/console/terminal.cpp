@@ -115,12 +115,12 @@ LineKeys LineKeysOf(const struct termios& mode) {
   return {mode.c_cc[VERASE], mode.c_cc[VKILL], mode.c_cc[VWERASE]};
 }
 
+}  // namespace
+
 std::size_t BytesWaiting(int fd) {
   int waiting = 0;
   return ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
 }
-
-}  // namespace
 
 ConsoleState console;
 

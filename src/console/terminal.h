@@ -90,6 +90,9 @@ class SignalsHeld {
   sigset_t previous_{};
 };
 
+// The bytes that a read of `fd` would get at once, 0 where it cannot tell.
+std::size_t BytesWaiting(int fd);
+
 // Whether this program is the foreground job of the terminal on `fd`. A
 // terminal that is no one's controlling terminal has no jobs to share it
 // with, so this program is its foreground.

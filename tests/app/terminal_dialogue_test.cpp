@@ -54,11 +54,20 @@ TEST_F(TerminalDialogue, TheNameIsEditedAndEchoedKeyByKey) {
   ExpectCleanExit();
 }
 
-TEST_F(TerminalDialogue, AnEmptyNameAsksAgain) {
+// An empty name asks again, whichever key ends the second one: typed keys
+// are no file's CR LF, so a Ctrl-J after an Enter ends a line of its own.
+struct EmptyNameCase {
+  const char* name;
+  const char* secondEnd;
+};
+
+class EmptyName : public TerminalDialogue, public testing::WithParamInterface<EmptyNameCase> {};
+
+TEST_P(EmptyName, AsksAgain) {
   const std::string again = "\r\n" + ErrorLine("nulla hosszusagu string.") + std::string(Prompt);
   run.Type("\r");
   ASSERT_TRUE(run.WaitFor(again));
-  run.Type("\r");
+  run.Type(GetParam().secondEnd);
   ASSERT_TRUE(run.WaitFor(again + again));
   // The second Enter is typed ahead of the pause and ends it at once.
   run.Type(ExamplePath("room.txt") + "\r\r");
@@ -67,19 +76,10 @@ TEST_F(TerminalDialogue, AnEmptyNameAsksAgain) {
                             Verdict("kelet") + Pause);
 }
 
-// Typed keys are no file's CR LF: a Ctrl-J after an Enter ends a line of
-// its own.
-TEST_F(TerminalDialogue, ACtrlJAfterAnEnterIsALineEndOfItsOwn) {
-  const std::string again = "\r\n" + ErrorLine("nulla hosszusagu string.") + std::string(Prompt);
-  run.Type("\r");
-  ASSERT_TRUE(run.WaitFor(again));
-  run.Type("\n");
-  ASSERT_TRUE(run.WaitFor(again + again));
-  run.Type(ExamplePath("room.txt") + "\r\r");
-  ExpectCleanExit();
-  EXPECT_EQ(run.output, TerminalBanner() + again + again + ExamplePath("room.txt") + "\r\n" +
-                            Verdict("kelet") + Pause);
-}
+INSTANTIATE_TEST_SUITE_P(LineEnds, EmptyName,
+                         testing::Values(EmptyNameCase{"AnotherEnter", "\r"},
+                                         EmptyNameCase{"ACtrlJAfterTheEnter", "\n"}),
+                         RowName());
 
 TEST_F(TerminalDialogue, ThePauseIgnoresEveryKeyButEnter) {
   Answer("/nonexistent/room.txt");
