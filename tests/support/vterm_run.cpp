@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "patient_wait.h"
 #include "process_probe.h"
 #include "screen_run.h"
 
@@ -49,15 +50,6 @@ struct VtermRun::Terminal {
 };
 
 namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
 
 // What the terminal says back to the program: its answers to reports.
 void Answer(const char* bytes, std::size_t length, void* user) {

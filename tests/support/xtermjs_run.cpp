@@ -40,22 +40,6 @@ void CloseIfOpen(int fd) {
   if (fd >= 0) close(fd);
 }
 
-// Writes all of `bytes` to a descriptor that does not block, waiting while
-// it is full.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EAGAIN) {
-      pollfd room{fd, POLLOUT, 0};
-      poll(&room, 1, -1);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 // Writes what `fd` takes of `pending` now, and drops that from it. False
 // once the other side is gone.
 bool WriteSome(int fd, std::string& pending) {
@@ -65,18 +49,6 @@ bool WriteSome(int fd, std::string& pending) {
     return true;
   }
   return errno == EAGAIN || errno == EINTR;
-}
-
-// Appends what `fd` has now to `out`. False at its end: for the pty's
-// master, once the command's side is closed.
-bool ReadSome(int fd, std::string& out) {
-  char chunk[4096];
-  const ssize_t got = read(fd, chunk, sizeof chunk);
-  if (got > 0) {
-    out.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  }
-  return got < 0 && (errno == EAGAIN || errno == EINTR);
 }
 
 }  // namespace
@@ -222,13 +194,13 @@ void XtermJsRun::Terminal::Run() {
 void XtermJsRun::Terminal::ReadOutput() {
   const std::lock_guard<std::mutex> held(lock);
   std::string output;
-  const bool open = ReadSome(master, output);
+  const bool open = ReadSome(master, output, 0);
   if (!output.empty()) forNode += "output " + std::to_string(output.size()) + "\n" + output;
   if (!open) commandsSideOpen = false;
 }
 
 void XtermJsRun::Terminal::ReadFromNode() {
-  const bool open = ReadSome(fromNode, fromNodeUnread);
+  const bool open = ReadSome(fromNode, fromNodeUnread, 0);
   while (TakeMessage()) {
   }
   if (!open) {
@@ -356,13 +328,9 @@ void XtermJsRun::Resize(int columns, std::optional<int> rows) const {
     // What the program wrote before the resize reaches the terminal before
     // it, as it would in a terminal that reads all the time; the thread may
     // not have come to it yet.
-    if (t.commandsSideOpen) {
-      for (pollfd ready{t.master, POLLIN, 0};
-           poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;) {
-        std::string output;
-        if (!ReadSome(t.master, output) || output.empty()) break;
-        t.forNode += "output " + std::to_string(output.size()) + "\n" + output;
-      }
+    for (std::string output; t.commandsSideOpen && ReadSome(t.master, output, 0) && !output.empty();
+         output.clear()) {
+      t.forNode += "output " + std::to_string(output.size()) + "\n" + output;
     }
     t.columns = columns;
     t.rows = rows.value_or(t.rows);
